@@ -1,0 +1,34 @@
+#include "Parameters.h"
+
+#define QUORVANE_DEFINE_COLUMN_STRINGS(col, Col, Word, name, kind, def) \
+    const juce::String col##Word##ID { #col #Word };                     \
+    const juce::String col##Word##Name { #Col " " name };
+#define QUORVANE_DEFINE_GLOBAL_STRINGS(id, name, kind, def) \
+    const juce::String id##ID { #id };                       \
+    const juce::String id##Name { name };
+
+QUORVANE_ALL_PARAMETERS (QUORVANE_DEFINE_COLUMN_STRINGS, QUORVANE_DEFINE_GLOBAL_STRINGS)
+
+namespace quorvane
+{
+const std::array<ParameterSpec, numParameters>& parameterSpecs()
+{
+#define QUORVANE_COLUMN_SPEC(col, Col, Word, name, kind, def) \
+    ParameterSpec { col##Word##ID, col##Word##Name, RangeKind::kind, def },
+#define QUORVANE_GLOBAL_SPEC(id, name, kind, def) \
+    ParameterSpec { id##ID, id##Name, RangeKind::kind, def },
+
+    static const std::array<ParameterSpec, numParameters> specs { {
+        QUORVANE_ALL_PARAMETERS (QUORVANE_COLUMN_SPEC, QUORVANE_GLOBAL_SPEC) } };
+
+#undef QUORVANE_COLUMN_SPEC
+#undef QUORVANE_GLOBAL_SPEC
+    return specs;
+}
+
+juce::NormalisableRange<float> makeRange (RangeKind kind)
+{
+    const auto spec = rangeSpecFor (kind);
+    return { spec.start, spec.end, spec.interval, spec.skew, false };
+}
+} // namespace quorvane
