@@ -1,0 +1,85 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvane::render
+{
+juce::String usage()
+{
+    return "usage: quorvane-render IN.wav OUT.wav [--set ID=VALUE ...] [--state FILE] [--save-state FILE] [--block N]";
+}
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const auto value = std::strtod (utf8.c_str(), &end);
+    if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd)
+{
+    const auto fail = [] (const juce::String& message) { return ParseResult { std::nullopt, message }; };
+    const auto resolve = [&cwd] (const juce::String& path) { return cwd.getChildFile (path); };
+
+    RenderOptions options;
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto needsValue = [&] () -> std::optional<juce::String>
+        {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+
+        if (arg == "--set")
+        {
+            const auto value = needsValue();
+            if (! value || ! value->contains ("="))
+                return fail ("--set needs ID=VALUE");
+            options.assignments.emplace_back (value->upToFirstOccurrenceOf ("=", false, false).trim(),
+                                              value->fromFirstOccurrenceOf ("=", false, false).trim());
+        }
+        else if (arg == "--state" || arg == "--save-state")
+        {
+            const auto value = needsValue();
+            if (! value || value->isEmpty())
+                return fail (arg + " needs a file name");
+            (arg == "--state" ? options.stateToLoad : options.stateToSave) = resolve (*value);
+        }
+        else if (arg == "--block")
+        {
+            const auto value = needsValue();
+            const auto number = value ? parseNumber (*value) : std::nullopt;
+            if (! number || *number < 1.0 || *number > 65536.0 || std::floor (*number) != *number)
+                return fail ("--block needs a whole number of samples from 1 to 65536");
+            options.blockSize = static_cast<int> (*number);
+        }
+        else if (arg.startsWith ("--"))
+        {
+            return fail ("unknown option " + arg);
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (positional.size() != 2)
+        return fail (usage());
+
+    options.input = resolve (positional[0]);
+    options.output = resolve (positional[1]);
+    return { options, {} };
+}
+} // namespace quorvane::render
