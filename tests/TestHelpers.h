@@ -1,0 +1,73 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvane::test
+{
+/** Sets a parameter in its own units, the way a host or the editor does. */
+inline void setParameter (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+inline float parameterValue (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& id)
+{
+    return processor.parameters.getRawParameterValue (id)->load();
+}
+
+/** The engine's settings as a list in parameter order. */
+inline std::vector<float> settingsInOrder (const EngineSettings& s)
+{
+    std::vector<float> values;
+#define QV_PUSH_COLUMN(col, Col, Word, name, kind, def) values.push_back (s.col##Word.load());
+#define QV_PUSH_GLOBAL(id, name, kind, def) values.push_back (s.id.load());
+    QUORVANE_ALL_PARAMETERS (QV_PUSH_COLUMN, QV_PUSH_GLOBAL)
+#undef QV_PUSH_COLUMN
+#undef QV_PUSH_GLOBAL
+    return values;
+}
+
+inline std::vector<float> parameterValuesInOrder (TWQuorvaneMidSideProcessorAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto& spec : parameterSpecs())
+        values.push_back (parameterValue (processor, spec.id));
+    return values;
+}
+
+/** Runs a stereo or mono block of constant input through the processor. */
+inline juce::AudioBuffer<float> processConstant (TWQuorvaneMidSideProcessorAudioProcessor& processor,
+                                                 int channels,
+                                                 int samples,
+                                                 float value)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), value, samples);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
+inline void setLayout (juce::AudioProcessor& processor, const juce::AudioChannelSet& set)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+}
+
+/** A deterministic white-noise generator for test signals. */
+inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            buffer.setSample (ch, n, amplitude * (2.0f * random.nextFloat() - 1.0f));
+}
+} // namespace quorvane::test
