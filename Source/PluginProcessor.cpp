@@ -95,6 +95,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
 #undef QUORVANE_COPY_GLOBAL_FIELD
 
     jassert (index == quorvane::numParameters);
+    engine.settingsChanged();
 }
 
 //==============================================================================
@@ -149,7 +150,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* chan
     // Input stage on the dry block.
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto gain = quorvane::gainFromDecibels (settings.input.load());
+        const auto gain = inputGain (settings.input.load());
         for (int ch = 0; ch < numChannels; ++ch)
             channels[ch][n] = quorvane::softClipStage (channels[ch][n], gain);
     }
@@ -165,7 +166,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* chan
     for (int n = 0; n < numSamples; ++n)
     {
         const auto wetShare = settings.mix.load() / 100.0f;
-        const auto gain = quorvane::gainFromDecibels (settings.output.load());
+        const auto gain = outputGain (settings.output.load());
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const auto mixed = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
@@ -193,7 +194,30 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    auto state = juce::ValueTree::fromXml (*xml);
+    _appendMissingParameters (state);
+    parameters.replaceState (state);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::_appendMissingParameters (juce::ValueTree& state) const
+{
+    // A parameter the saved tree does not mention keeps its current value:
+    // give it a child holding that value, so installing the tree leaves it alone.
+    std::vector<std::string> missing;
+    for (const auto& spec : quorvane::parameterSpecs())
+        if (! state.getChildWithProperty ("id", spec.id).isValid())
+            missing.push_back (spec.id.toStdString());
+
+    std::sort (missing.begin(), missing.end());
+
+    for (const auto& id : missing)
+    {
+        const auto paramId = juce::String (id);
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", paramId, nullptr);
+        child.setProperty ("value", parameters.getRawParameterValue (paramId)->load(), nullptr);
+        state.appendChild (child, nullptr);
+    }
 }
 
 //==============================================================================

@@ -49,6 +49,23 @@ public:
 
 private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
+    void _appendMissingParameters (juce::ValueTree& state) const;
+
+    // Decibels to gain, converted again only when the level changes.
+    struct CachedGain
+    {
+        float operator() (float decibels) noexcept
+        {
+            if (! (decibels == lastDecibels))
+            {
+                lastDecibels = decibels;
+                gain = quorvane::gainFromDecibels (decibels);
+            }
+            return gain;
+        }
+        float lastDecibels = 0.0f, gain = 1.0f;
+    };
+    CachedGain inputGain, outputGain;
 
     // The wet copy, allocated in prepareToPlay for the announced block size.
     juce::AudioBuffer<float> wetBuffer;

@@ -146,6 +146,64 @@ const CompressorCharacter& compressorCharacterFromValue (float value) noexcept
 {
     return compressorCharacters[(size_t) selectorIndexFromValue (value)];
 }
+
+float stripColumn (float x, const ColumnValues& column, float volumeGain) noexcept
+{
+    if (isOn (column.Phase))
+        x = -x;
+    if (isOn (column.Mute))
+        x = 0.0f;
+    return x * volumeGain;
+}
+
+RoutedInputs routeColumns (float left, float mid, float right,
+                           const ColumnValues& leftColumn, const ColumnValues& midColumn,
+                           const ColumnValues& rightColumn) noexcept
+{
+    float leftBus = 0.0f, rightBus = 0.0f, midBus = 0.0f;
+
+    // Side columns keep their sign when panned left; panned right they take
+    // the polarity the side signal has in the right channel.
+    const auto routeSideColumn = [&] (float x, float pan)
+    {
+        const auto amount = std::abs (pan) / 100.0f;
+        if (pan < 0.0f)
+        {
+            leftBus += amount * x;
+            midBus += (1.0f - amount) * x;
+        }
+        else
+        {
+            rightBus += amount * x;
+            midBus += -((1.0f - amount) * x);
+        }
+    };
+
+    const auto routeMidColumn = [&] (float x, float pan)
+    {
+        const auto amount = std::abs (pan) / 100.0f;
+        if (pan < 0.0f)
+            leftBus += amount * x;
+        else
+            rightBus += -(amount * x);
+        midBus += (1.0f - amount) * x;
+    };
+
+    routeSideColumn (left, leftColumn.Pan);
+    routeMidColumn (mid, midColumn.Pan);
+    routeSideColumn (right, rightColumn.Pan);
+
+    const auto leftFlip = isOn (leftColumn.Flip);
+    const auto rightFlip = isOn (rightColumn.Flip);
+
+    if (leftFlip && rightFlip)
+        return { midBus, rightBus, rightBus };
+    if (leftFlip)
+        return { midBus, leftBus, leftBus + rightBus };
+    if (rightFlip)
+        return { midBus, leftBus + rightBus, rightBus };
+    return { midBus, leftBus, rightBus };
+}
 } // namespace quorvane
 
 //==============================================================================
@@ -218,6 +276,20 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (double newSampleRate, int sa
 
     for (auto& chain : chains)
         chain.cache.valid = false;
+    seenGeneration = settingsGeneration.load (std::memory_order_acquire) - 1; // refresh at the first sample
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_refreshIfSettingsChanged() noexcept
+{
+    const auto generation = settingsGeneration.load (std::memory_order_acquire);
+    if (generation == seenGeneration)
+        return;
+
+    seenGeneration = generation;
+    for (auto& chain : chains)
+        _refreshChain (chain, false);
+    widthFactor = settings.width.load() / 100.0f;
 }
 
 template <typename SampleType>
@@ -318,65 +390,6 @@ void QuorvaneMidSideProcessor<SampleType>::_refreshChain (Chain& chain, bool for
 }
 
 template <typename SampleType>
-SampleType QuorvaneMidSideProcessor<SampleType>::_stripColumn (const ChainCache& cache, SampleType x) const noexcept
-{
-    if (isOn (cache.values.Phase))
-        x = -x;
-    if (isOn (cache.values.Mute))
-        x = 0;
-    return x * cache.volumeGain;
-}
-
-template <typename SampleType>
-typename QuorvaneMidSideProcessor<SampleType>::RoutedInputs
-    QuorvaneMidSideProcessor<SampleType>::_routeColumns (SampleType left, SampleType mid, SampleType right) noexcept
-{
-    SampleType leftBus = 0, rightBus = 0, midBus = 0;
-
-    // Side columns: panned left they keep their sign, panned right they are
-    // heard with the polarity the side signal has in the right channel.
-    const auto routeSideColumn = [&] (SampleType x, float pan)
-    {
-        const auto amount = std::abs (pan) / 100.0f;
-        if (pan < 0.0f)
-        {
-            leftBus += amount * x;
-            midBus += (1.0f - amount) * x;
-        }
-        else
-        {
-            rightBus += amount * x;
-            midBus += -((1.0f - amount) * x);
-        }
-    };
-
-    const auto routeMidColumn = [&] (SampleType x, float pan)
-    {
-        const auto amount = std::abs (pan) / 100.0f;
-        if (pan < 0.0f)
-            leftBus += amount * x;
-        else
-            rightBus += -(amount * x);
-        midBus += (1.0f - amount) * x;
-    };
-
-    routeSideColumn (left, leftChain().cache.values.Pan);
-    routeMidColumn (mid, midChain().cache.values.Pan);
-    routeSideColumn (right, rightChain().cache.values.Pan);
-
-    const auto leftFlip = isOn (leftChain().cache.values.Flip);
-    const auto rightFlip = isOn (rightChain().cache.values.Flip);
-
-    if (leftFlip && rightFlip)
-        return { midBus, rightBus, rightBus };
-    if (leftFlip)
-        return { midBus, leftBus, leftBus + rightBus };
-    if (rightFlip)
-        return { midBus, leftBus + rightBus, rightBus };
-    return { midBus, leftBus, rightBus };
-}
-
-template <typename SampleType>
 SampleType QuorvaneMidSideProcessor<SampleType>::_equalise (Chain& chain, SampleType x) noexcept
 {
     const auto& cache = chain.cache;
@@ -450,12 +463,15 @@ void QuorvaneMidSideProcessor<SampleType>::_processMidSide (juce::AudioBuffer<Sa
 
     for (int n = 0; n < numSamples; ++n)
     {
-        for (auto& chain : chains)
-            _refreshChain (chain, false);
+        _refreshIfSettingsChanged();
 
-        const auto routed = _routeColumns (_stripColumn (leftChain().cache, leftIn[n]),
-                                           _stripColumn (midChain().cache, midIn[n]),
-                                           _stripColumn (rightChain().cache, rightIn[n]));
+        const auto& left = leftChain().cache;
+        const auto& mid = midChain().cache;
+        const auto& right = rightChain().cache;
+        const auto routed = routeColumns (stripColumn (leftIn[n], left.values, left.volumeGain),
+                                          stripColumn (midIn[n], mid.values, mid.volumeGain),
+                                          stripColumn (rightIn[n], right.values, right.volumeGain),
+                                          left.values, mid.values, right.values);
 
         const auto midOut = _runChain (midChain(), routed.midBus);
         const auto leftOut = _runChain (leftChain(), routed.leftChainInput);
@@ -463,8 +479,7 @@ void QuorvaneMidSideProcessor<SampleType>::_processMidSide (juce::AudioBuffer<Sa
 
         widthDelay.pushSample (0, midOut);
         const auto delayed = widthDelay.popSample (0);
-        const auto width = settings.width.load() / 100.0f;
-        const auto widthTerm = width * delayed;
+        const auto widthTerm = widthFactor * delayed;
 
         const auto even = outputMatrixGain * ((leftOut + midOut) + widthTerm);
         const auto odd = outputMatrixGain * ((midOut - rightOut) - widthTerm);

@@ -131,6 +131,21 @@ const CompressorCharacter& compressorCharacterFromValue (float value) noexcept;
     anything outside the named entries. */
 int selectorIndexFromValue (float value) noexcept;
 
+/** The three chain inputs after pan routing and flip. */
+struct RoutedInputs
+{
+    float midBus, leftChainInput, rightChainInput;
+};
+
+/** Phase, mute and volume of one column. */
+float stripColumn (float x, const ColumnValues& column, float volumeGain) noexcept;
+
+/** Routes the three column signals into the mid, left and right buses by their
+    pans, then lets the flips choose the side chains' inputs. */
+RoutedInputs routeColumns (float left, float mid, float right,
+                           const ColumnValues& leftColumn, const ColumnValues& midColumn,
+                           const ColumnValues& rightColumn) noexcept;
+
 constexpr float outputMatrixGain = 1.99526231496888f; // 10^0.3, +6 dB
 } // namespace quorvane
 
@@ -178,7 +193,13 @@ public:
 
     juce::dsp::Compressor<SampleType> leftCompressor, midCompressor, rightCompressor;
 
+    /** The parameter values the engine reads. Whoever writes them calls
+        settingsChanged() afterwards; the engine picks the new values up at
+        its next sample. */
     EngineSettings settings;
+
+    /** Tells the engine that settings were written. Safe from any thread. */
+    void settingsChanged() noexcept { settingsGeneration.fetch_add (1, std::memory_order_release); }
 
 private:
     /** Everything one column chain derives from its settings, refreshed only
@@ -204,25 +225,23 @@ private:
         ChainCache cache;
     };
 
-    struct RoutedInputs
-    {
-        SampleType midBus, leftChainInput, rightChainInput;
-    };
-
     void _processMidSide (juce::AudioBuffer<SampleType>& buffer);
 
     void _refreshChain (Chain& chain, bool forceDesigns);
     void _designBand (Chain& chain, int band, const quorvane::ColumnValues& v);
     void _applyCompressorCharacter (Chain& chain, int characterIndex);
 
-    SampleType _stripColumn (const ChainCache& cache, SampleType x) const noexcept;
-    RoutedInputs _routeColumns (SampleType left, SampleType mid, SampleType right) noexcept;
     SampleType _equalise (Chain& chain, SampleType x) noexcept;
     SampleType _runChain (Chain& chain, SampleType x) noexcept;
 
     float _designFrequency (float frequency) const noexcept;
 
+    void _refreshIfSettingsChanged() noexcept;
+
     std::array<Chain, 3> chains; // mid, left, right
+    std::atomic<juce::uint32> settingsGeneration { 0 };
+    juce::uint32 seenGeneration = 0;
+    float widthFactor = 0.0f;
     Chain& midChain() noexcept { return chains[0]; }
     Chain& leftChain() noexcept { return chains[1]; }
     Chain& rightChain() noexcept { return chains[2]; }

@@ -46,6 +46,8 @@ if(NOT font_ok)
         message(FATAL_ERROR "DM Sans Regular from ${QUORVANE_FONT_PACKAGE}@${QUORVANE_FONT_VERSION} "
                             "has checksum ${actual}, expected ${QUORVANE_FONT_SHA256}; refusing to use it.")
     endif()
+    get_filename_component(font_dir "${QUORVANE_FONT_FILE}" DIRECTORY)
+    file(MAKE_DIRECTORY "${font_dir}")
     file(COPY_FILE "${work}/${QUORVANE_FONT_MEMBER}" "${QUORVANE_FONT_FILE}")
     file(REMOVE_RECURSE "${work}")
 endif()

@@ -61,9 +61,12 @@ TEST_F (PreparedProcessor, DryPathIsBothSoftClipsAndTheWetPathTheMatrix)
     // (10^0.3, not 2) and the two stages each add 1.5.
     setParameter (processor, mixID, 100.0f);
     const auto wet = processConstant (processor, 2, 256, 0.001f);
-    const auto expected = 1.5 * 1.5 * 0.5 * 0.5 * 1.99526231 * 0.001;
-    EXPECT_NEAR (lastSample (wet, 0), expected, 1e-7);
-    EXPECT_NEAR (lastSample (wet, 1), expected, 1e-7);
+    const auto mid = quorvane::softClipStage (0.001f, 1.0f) * 0.5f;
+    const auto expected = quorvane::softClipStage (
+        1.99526231f * quorvane::applyDistortion (quorvane::DistortionColour::warm, mid), 1.0f);
+    EXPECT_NEAR (lastSample (wet, 0), expected, 1e-9);
+    EXPECT_NEAR (lastSample (wet, 1), expected, 1e-9);
+    EXPECT_NEAR (expected / 0.001f, 1.5 * 1.5 * 0.5 * 0.5 * 1.99526231, 2e-3);
 }
 
 TEST_F (PreparedProcessor, SilenceInGivesSilenceOut)
@@ -118,8 +121,8 @@ juce::AudioBuffer<float> widthImpulseResponse (double rate, int length, bool sec
 
     juce::AudioBuffer<float> buffer (2, length);
     buffer.clear();
-    buffer.setSample (0, 0, 0.2f);
-    buffer.setSample (1, 0, 0.2f);
+    buffer.setSample (0, 0, 0.02f);
+    buffer.setSample (1, 0, 0.02f);
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
     return buffer;

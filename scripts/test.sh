@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. Exits non-zero on any failure.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+"$repo_root/scripts/install-deps.sh"
+configure_build -DQUORVANE_BUILD_TESTS=ON
+ninja -C "$build_dir" -j "$jobs"
+cd "$build_dir"
+ctest --output-on-failure --timeout 1200 "$@"
