@@ -195,8 +195,21 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* 
         return;
 
     auto state = juce::ValueTree::fromXml (*xml);
+    _dropValuesThatAreNotNumbers (state);
     _appendMissingParameters (state);
     parameters.replaceState (state);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::_dropValuesThatAreNotNumbers (juce::ValueTree& state)
+{
+    // "nan" reads as a NaN, which limiting to a range would let through into the
+    // parameter and the engine. Such a child counts as one without a value, so
+    // its parameter takes its default. Infinities are limited like any other
+    // value beyond the range.
+    static const juce::Identifier valueProperty ("value");
+    for (auto child : state)
+        if (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::_appendMissingParameters (juce::ValueTree& state) const

@@ -8,3 +8,8 @@ configure_build -DQUORVANE_BUILD_TESTS=ON
 ninja -C "$build_dir" -j "$jobs"
 cd "$build_dir"
 ctest --output-on-failure --timeout 1200 "$@"
+
+# The sanitizer, fuzzing and thread-safety checks, in their own build directories.
+if [ "${QUORVANE_SKIP_SANITIZERS:-0}" != "1" ]; then
+    "$repo_root/scripts/test-sanitizers.sh"
+fi

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Loads the built LV2 bundle with the LV2 reference tools: lv2info must list the
-# plug-in with its stereo audio ports and its required features.
+# plug-in with its stereo audio ports and its required features. Then our lilv
+# host renders a file through the bundle, at several block sizes, and the result
+# must match the offline renderer's output for the same input and settings.
+#
+# usage: check-lv2.sh BUNDLE TOOLS_DIR [LV2_HOST]
 set -euo pipefail
 
 bundle="$1"
 tools="$2"
+host="${3:-}"
 uri="http://quorvane.audio/plugins/midside"
 
 work="$(mktemp -d)"
@@ -18,5 +23,28 @@ grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does 
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol" <<<"$info" || { echo "lv2info shows no port $symbol"; exit 1; }
 done
-
 echo "lv2info lists the plug-in"
+
+[ -n "$host" ] || exit 0
+
+(cd "$work" && "$tools/quorvane-demo-signal" input.wav >/dev/null)
+settings=(--set midFilterGain2=9 --set midFilterFreq2=900 --set leftDistColor=2 --set leftDistGain=12
+          --set rightCompressType=3 --set rightCompressGain=10 --set width=60 --set midPan=-30 --set output=-3 --set leftFilterQ3=0.1)
+"$tools/quorvane-render" "$work/input.wav" "$work/reference-defaults.wav" >/dev/null
+"$tools/quorvane-render" "$work/input.wav" "$work/reference.wav" "${settings[@]}" >/dev/null
+
+"$host" "$uri" "$work/input.wav" "$work/lv2-defaults.wav"
+"$tools/quorvane-wav-compare" "$work/reference-defaults.wav" "$work/lv2-defaults.wav" 1e-5 ||
+    { echo "the LV2 bundle with default settings differs from quorvane-render"; exit 1; }
+
+for block in 512 64 1000 1; do
+    "$host" "$uri" "$work/input.wav" "$work/lv2-$block.wav" --block "$block" "${settings[@]}"
+    "$tools/quorvane-wav-compare" "$work/reference.wav" "$work/lv2-$block.wav" 1e-5 ||
+        { echo "the LV2 bundle rendered with blocks of $block differs from quorvane-render"; exit 1; }
+done
+# The settings must have reached the plug-in: with them the sound differs.
+if "$tools/quorvane-wav-compare" "$work/lv2-defaults.wav" "$work/lv2-512.wav" 1e-3 >/dev/null 2>&1; then
+    echo "the settings sent by the LV2 host changed nothing"
+    exit 1
+fi
+echo "the lilv host renders through the bundle as quorvane-render does"

@@ -67,7 +67,9 @@ void applyAssignments (TWQuorvaneMidSideProcessorAudioProcessor& processor, cons
         const auto& range = parameter->getNormalisableRange();
         if (! value)
             failWith ("bad value for " + id + ": '" + text + "' is not a number");
-        if (*value < range.start || *value > range.end)
+        // Compared in the parameter's own precision, so that the ends of a range
+        // typed as text (0.1 for a Q) are inside it.
+        if ((float) *value < range.start || (float) *value > range.end)
             failWith ("bad value for " + id + ": " + text + " is outside " + juce::String (range.start) + " to "
                       + juce::String (range.end));
 

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Fuzzes state restoring for a bounded time, starting from the seed corpus and
+# the kept regression inputs. A crash, a hang (10 s per input) or a failed check
+# fails the run; the input that caused it is printed in hex so it can be kept
+# under tests/fuzz/regressions/ once fixed.
+#
+# usage: run-fuzzer.sh FUZZER SOURCE_DIR SECONDS
+set -euo pipefail
+
+fuzzer="$1"
+source_dir="$2"
+seconds="$3"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/corpus" "$work/artifacts"
+
+status=0
+"$fuzzer" "$work/corpus" "$source_dir/corpus" "$source_dir/regressions" \
+    -dict="$source_dir/state.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+    -max_len=16384 -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
+
+tail -n 25 "$work/log"
+if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
+    for artifact in "$work"/artifacts/*; do
+        [ -e "$artifact" ] || continue
+        echo "failing input $(basename "$artifact"):"
+        od -A d -t x1 "$artifact" | head -n 64
+    done
+    echo "the state fuzzer failed (exit $status)"
+    exit 1
+fi
+echo "fuzzed for $seconds s, $(ls "$work/corpus" | wc -l) new corpus entries, no failure"

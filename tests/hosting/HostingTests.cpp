@@ -1,0 +1,405 @@
+// Loads the built plug-in bundles through the framework's own hosting code, as a
+// host application would, and checks what such a host sees. The in-process
+// processor is used only as the reference for audio and value texts.
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace
+{
+const juce::String expectedName = "Quorvane Mid Side Processor";
+const juce::String lv2Uri = "http://quorvane.audio/plugins/midside";
+
+struct FormatCase
+{
+    const char* name;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
+    // What the format's findAllTypesForFile takes: the VST3 bundle's path or the
+    // LV2 plug-in's URI, found after searching searchDirectory when one is given.
+    juce::String identifier;
+    juce::String searchDirectory;
+    // How the format names a parameter with the given processor ID.
+    std::function<juce::String (const juce::String&)> hostedId;
+    // Whether the format can offer a layout other than the bundle's declared ports.
+    bool offersMono;
+    // Whether the host maps a value to 0..1 linearly over the parameter's range
+    // (LV2 carries plain values) rather than through the plug-in's own mapping.
+    bool linearNormalisation;
+};
+
+juce::String vst3Id (const juce::String& id)
+{
+    // The VST3 client numbers parameters by the hash of their ID, top bit cleared.
+    auto hash = static_cast<juce::uint32> (id.hashCode());
+    hash &= ~(static_cast<juce::uint32> (1) << 31);
+    return juce::String (hash);
+}
+
+juce::String vst3Bundle()
+{
+    // The library sits in Quorvane.vst3/Contents/<architecture>-linux/.
+    return juce::File (QUORVANE_VST3_LIBRARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
+
+std::vector<FormatCase> formatCases()
+{
+    return {
+        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3Bundle(), {}, vst3Id, true, false },
+        // The framework names a patch parameter "des:" and its property URI.
+        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, lv2Uri,
+          juce::File (QUORVANE_LV2_BUNDLE).getParentDirectory().getFullPathName(),
+          [] (const juce::String& id) { return "des:" + lv2Uri + ":" + id; }, false, true },
+    };
+}
+
+void PrintTo (const FormatCase& c, std::ostream* os) { *os << c.name; }
+
+class HostedPlugin : public ::testing::TestWithParam<FormatCase>
+{
+protected:
+    std::unique_ptr<juce::AudioPluginInstance> load (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        const auto& c = GetParam();
+        auto& format = *formats.add (c.makeFormat());
+        if (c.searchDirectory.isNotEmpty())
+        {
+            const auto listed = format.searchPathsForPlugins (juce::FileSearchPath (c.searchDirectory), false, false);
+            EXPECT_TRUE (listed.contains (c.identifier)) << listed.joinIntoString (", ");
+        }
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, c.identifier);
+        EXPECT_EQ (found.size(), 1) << c.identifier;
+        if (found.isEmpty())
+            return nullptr;
+
+        description = *found[0];
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    /** The hosted parameters by host-side ID, without the format's own bypass. */
+    static std::map<juce::String, juce::AudioProcessorParameter*> parametersById (juce::AudioPluginInstance& instance)
+    {
+        std::map<juce::String, juce::AudioProcessorParameter*> result;
+        for (auto* p : instance.getParameters())
+        {
+            if (p == instance.getBypassParameter())
+                continue;
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                result[hosted->getParameterID()] = p;
+        }
+        return result;
+    }
+
+    static int countNonBypassParameters (juce::AudioPluginInstance& instance)
+    {
+        int n = 0;
+        for (auto* p : instance.getParameters())
+            if (p != instance.getBypassParameter())
+                ++n;
+        return n;
+    }
+
+    juce::PluginDescription description;
+    // Formats outlive the instances they made.
+    juce::OwnedArray<juce::AudioPluginFormat> formats;
+};
+
+/** Parameter values chosen to make every stage audible. */
+const std::vector<std::pair<juce::String, float>> busySettings {
+    { "midFilterGain2", 9.0f }, { "midFilterFreq2", 900.0f }, { "leftDistColor", 2.0f },
+    { "leftDistGain", 12.0f }, { "rightCompressType", 3.0f }, { "rightCompressGain", 10.0f },
+    { "width", 60.0f }, { "midPan", -30.0f }, { "output", -3.0f },
+};
+
+/** The normalised value the host uses for a value in the parameter's own units. */
+float normalisedFor (TWQuorvaneMidSideProcessorAudioProcessor& reference, const juce::String& id, float value, bool linear)
+{
+    auto* p = reference.parameters.getParameter (id);
+    if (! linear)
+        return p->convertTo0to1 (value);
+    const auto& range = p->getNormalisableRange();
+    return (value - range.start) / (range.end - range.start);
+}
+
+void setNormalised (juce::AudioProcessorParameter& p, float normalised)
+{
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (normalised);
+    p.endChangeGesture();
+}
+
+juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int n = 0; n < samples; ++n)
+            buffer.setSample (ch, n, 0.6f * (2.0f * random.nextFloat() - 1.0f));
+    return buffer;
+}
+} // namespace
+
+TEST_P (HostedPlugin, ShowsNameMidiTailProgramsAndEditor)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (description.name, expectedName);
+    EXPECT_EQ (instance->getName(), expectedName);
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+    EXPECT_FALSE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    // A single unnamed program: a format with a program list offers one entry,
+    // a format that lists only extra programs lists none.
+    EXPECT_LE (instance->getNumPrograms(), 1);
+    EXPECT_EQ (instance->getCurrentProgram(), 0);
+    EXPECT_TRUE (instance->hasEditor());
+}
+
+TEST_P (HostedPlugin, CreatesAndDestroysItsEditor)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    for (int round = 0; round < 3; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << round;
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        editor.reset();
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+}
+
+TEST_P (HostedPlugin, Offers76ParametersWithIdsNamesDefaultsAndTexts)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    TWQuorvaneMidSideProcessorAudioProcessor reference;
+
+    EXPECT_EQ (countNonBypassParameters (*instance), quorvane::numParameters);
+    const auto hosted = parametersById (*instance);
+    EXPECT_EQ ((int) hosted.size(), quorvane::numParameters);
+
+    for (const auto& spec : quorvane::parameterSpecs())
+    {
+        SCOPED_TRACE (spec.id.toStdString());
+        const auto it = hosted.find (GetParam().hostedId (spec.id));
+        ASSERT_NE (it, hosted.end()) << "hosted IDs look like " << (hosted.empty() ? juce::String() : hosted.begin()->first);
+        auto* p = it->second;
+        auto* own = reference.parameters.getParameter (spec.id);
+
+        EXPECT_EQ (p->getName (256), spec.name);
+        const auto expectedDefault = normalisedFor (reference, spec.id, spec.defaultValue, GetParam().linearNormalisation);
+        EXPECT_NEAR (p->getDefaultValue(), expectedDefault, 1e-4f);
+        EXPECT_NEAR (p->getValue(), expectedDefault, 1e-4f);
+        EXPECT_TRUE (p->isAutomatable());
+
+        if (juce::String (GetParam().name) == "VST3")
+        {
+            // The host asks the plug-in for its value texts.
+            for (float v : { 0.0f, 0.3f, 0.5f, 0.8f, 1.0f })
+                EXPECT_EQ (p->getText (v, 128), own->getText (v, 128)) << v;
+        }
+        else
+        {
+            // LV2 carries values in the parameter's own units: the host shows them
+            // as numbers, which must span the plug-in's range.
+            const auto& range = own->getNormalisableRange();
+            for (float v : { 0.0f, 0.5f, 1.0f })
+            {
+                const auto expected = range.start + v * (range.end - range.start);
+                EXPECT_NEAR (p->getText (v, 128).getFloatValue(), expected, 1e-3f * juce::jmax (1.0f, std::abs (expected))) << v;
+            }
+        }
+    }
+}
+
+TEST_P (HostedPlugin, AcceptsStereoAndMonoAndRefusesOtherLayouts)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+
+    auto layout = [] (juce::AudioChannelSet in, juce::AudioChannelSet out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    using S = juce::AudioChannelSet;
+    struct Case { juce::AudioProcessor::BusesLayout layout; bool accepted; const char* what; };
+    const std::vector<Case> cases {
+        { layout (S::stereo(), S::stereo()), true, "stereo" },
+        { layout (S::mono(), S::mono()), GetParam().offersMono, "mono" },
+        { layout (S::mono(), S::stereo()), false, "mono to stereo" },
+        { layout (S::stereo(), S::mono()), false, "stereo to mono" },
+        { layout (S::create5point1(), S::create5point1()), false, "5.1" },
+        { layout (S::quadraphonic(), S::quadraphonic()), false, "quadraphonic" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (c.layout), c.accepted);
+        EXPECT_EQ (instance->setBusesLayout (c.layout), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ (instance->getMainBusNumInputChannels(), c.layout.getMainInputChannels());
+            EXPECT_EQ (instance->getMainBusNumOutputChannels(), c.layout.getMainOutputChannels());
+        }
+    }
+    EXPECT_TRUE (instance->setBusesLayout (layout (S::stereo(), S::stereo())));
+}
+
+TEST_P (HostedPlugin, ProcessesAudioAsTheProcessorDoes)
+{
+    constexpr int blockSize = 256, blocks = 12;
+    auto instance = load (48000.0, blockSize);
+    ASSERT_NE (instance, nullptr);
+    TWQuorvaneMidSideProcessorAudioProcessor reference;
+
+    const auto hosted = parametersById (*instance);
+    for (const auto& [id, value] : busySettings)
+    {
+        auto* own = reference.parameters.getParameter (id);
+        own->setValueNotifyingHost (own->convertTo0to1 (value));
+        const auto it = hosted.find (GetParam().hostedId (id));
+        ASSERT_NE (it, hosted.end()) << id;
+        setNormalised (*it->second, normalisedFor (reference, id, value, GetParam().linearNormalisation));
+    }
+
+    instance->enableAllBuses();
+    instance->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    instance->prepareToPlay (48000.0, blockSize);
+    reference.prepareToPlay (48000.0, blockSize);
+
+    const auto input = noise (2, blockSize * blocks, 11);
+    juce::AudioBuffer<float> viaHost (input), direct (input);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        instance->processBlock (h, midi);
+        reference.processBlock (d, midi);
+        midi.clear();
+    }
+    instance->releaseResources();
+
+    double changed = 0.0, worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < input.getNumSamples(); ++n)
+        {
+            changed = std::max (changed, (double) std::abs (direct.getSample (ch, n) - input.getSample (ch, n)));
+            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
+        }
+    EXPECT_GT (changed, 0.05) << "the settings should change the audio";
+    EXPECT_LT (worst, 1e-5) << "the hosted plug-in differs from the processor";
+}
+
+TEST_P (HostedPlugin, StateSavedThroughTheWrapperRestoresInASecondInstance)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor reference;
+    juce::MemoryBlock saved;
+    std::vector<float> expected;
+    {
+        auto first = load();
+        ASSERT_NE (first, nullptr);
+        const auto hosted = parametersById (*first);
+        for (const auto& [id, value] : busySettings)
+        {
+            setNormalised (*hosted.at (GetParam().hostedId (id)), normalisedFor (reference, id, value, GetParam().linearNormalisation));
+            auto* own = reference.parameters.getParameter (id);
+            own->setValueNotifyingHost (own->convertTo0to1 (value));
+        }
+        // A host runs audio between automating and saving; a format that sends
+        // parameter changes along with the audio (LV2) delivers them then.
+        first->enableAllBuses();
+        first->setPlayConfigDetails (2, 2, 48000.0, 64);
+        first->prepareToPlay (48000.0, 64);
+        juce::AudioBuffer<float> block (2, 64);
+        block.clear();
+        juce::MidiBuffer none;
+        first->processBlock (block, none);
+        first->releaseResources();
+        first->getStateInformation (saved);
+        for (const auto& spec : quorvane::parameterSpecs())
+            expected.push_back (hosted.at (GetParam().hostedId (spec.id))->getValue());
+    }
+    ASSERT_GT (saved.getSize(), 0u);
+
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    // The restored instance sounds like the processor with those settings.
+    constexpr int blockSize = 128, blocks = 8;
+    second->enableAllBuses();
+    second->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    second->prepareToPlay (48000.0, blockSize);
+    reference.prepareToPlay (48000.0, blockSize);
+    const auto input = noise (2, blockSize * blocks, 5);
+    juce::AudioBuffer<float> viaHost (input), direct (input);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        second->processBlock (h, midi);
+        reference.processBlock (d, midi);
+        midi.clear();
+    }
+    second->releaseResources();
+    double worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < input.getNumSamples(); ++n)
+            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
+    EXPECT_LT (worst, 1e-5) << "the restored instance does not sound like the saved settings";
+
+    // Saving again gives the same state back.
+    juce::MemoryBlock savedAgain;
+    second->getStateInformation (savedAgain);
+    EXPECT_TRUE (savedAgain == saved) << savedAgain.toString().substring (0, 400) << "\n---\n" << saved.toString().substring (0, 400);
+
+    // The host's view of every parameter matches the first instance's (LV2 hosts
+    // learn it from the plug-in's messages during the audio run above).
+    const auto hosted = parametersById (*second);
+    size_t index = 0;
+    for (const auto& spec : quorvane::parameterSpecs())
+        EXPECT_NEAR (hosted.at (GetParam().hostedId (spec.id))->getValue(), expected[index++], 1e-5f) << spec.id;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formatCases()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { initialiser.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+};
+
+void registerWindowManagerAtomsForBareServer();
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    // Editors open windows of their own (the LV2 wrapper's is a real X window).
+    registerWindowManagerAtomsForBareServer();
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    return RUN_ALL_TESTS();
+}

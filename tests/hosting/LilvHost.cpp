@@ -1,0 +1,308 @@
+// A small LV2 host on lilv: loads a plug-in by URI from LV2_PATH, gives it the
+// features a real host gives (URID map and unmap, options with the sample rate
+// and block lengths, bounded block length), connects every port including the
+// atom sequence ports, and renders a WAV file through it in fixed-size blocks.
+// Parameters are set the way LV2 hosts automate patch-based parameters: a
+// patch:Set message for each on the control input before the first block.
+//
+// usage: quorvane-lv2-host URI IN.wav OUT.wav [--block N] [--set ID=VALUE ...]
+// (the property of parameter ID is the plug-in URI, a colon and the ID)
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/atom/util.h>
+#include <lv2/patch/patch.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/urid/urid.h>
+#include <sndfile.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct UridMap
+{
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris { "" };
+
+    LV2_URID map (const char* uri)
+    {
+        const auto found = ids.find (uri);
+        if (found != ids.end())
+            return found->second;
+        const auto id = static_cast<LV2_URID> (uris.size());
+        uris.emplace_back (uri);
+        ids.emplace (uri, id);
+        return id;
+    }
+
+    const char* unmap (LV2_URID id) const { return id < uris.size() && id > 0 ? uris[id].c_str() : nullptr; }
+
+    static LV2_URID mapCallback (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }
+    static const char* unmapCallback (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*> (h)->unmap (id); }
+};
+
+int fail (const std::string& message)
+{
+    std::fprintf (stderr, "quorvane-lv2-host: %s\n", message.c_str());
+    return 1;
+}
+
+struct AtomBuffer
+{
+    explicit AtomBuffer (size_t bytes) : storage ((bytes + 7) / 8 + 1) {}
+    LV2_Atom_Sequence* sequence() { return reinterpret_cast<LV2_Atom_Sequence*> (storage.data()); }
+    size_t capacity() const { return storage.size() * sizeof (uint64_t); }
+    std::vector<uint64_t> storage;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        std::fprintf (stderr, "usage: quorvane-lv2-host URI IN.wav OUT.wav [--block N] [--set ID=VALUE ...]\n");
+        return 2;
+    }
+    const std::string uri = argv[1];
+    int blockSize = 512;
+    std::vector<std::pair<std::string, float>> settings;
+    for (int i = 4; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        if (i + 1 >= argc)
+            return fail ("missing value after " + option);
+        const std::string value = argv[++i];
+        if (option == "--block")
+            blockSize = std::atoi (value.c_str());
+        else if (option == "--set" && value.find ('=') != std::string::npos && value.find ('=') > 0)
+            settings.emplace_back (value.substr (0, value.find ('=')), std::strtof (value.c_str() + value.find ('=') + 1, nullptr));
+        else
+            return fail ("bad option " + option + " " + value);
+    }
+    if (blockSize < 1 || blockSize > 65536)
+        return fail ("bad block size");
+
+    SF_INFO inInfo {};
+    SNDFILE* in = sf_open (argv[2], SFM_READ, &inInfo);
+    if (in == nullptr)
+        return fail (std::string ("cannot read ") + argv[2]);
+    const int fileChannels = inInfo.channels;
+    std::vector<float> interleaved (static_cast<size_t> (inInfo.frames) * static_cast<size_t> (fileChannels));
+    const auto framesRead = sf_readf_float (in, interleaved.data(), inInfo.frames);
+    sf_close (in);
+    if (framesRead != inInfo.frames)
+        return fail ("short read");
+
+    // The world and the plug-in.
+    std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), lilv_world_free);
+    lilv_world_load_all (world.get());
+    LilvNode* uriNode = lilv_new_uri (world.get(), uri.c_str());
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), uriNode);
+    lilv_node_free (uriNode);
+    if (plugin == nullptr)
+        return fail ("no plug-in " + uri + " on LV2_PATH");
+
+    // Features.
+    UridMap urids;
+    LV2_URID_Map mapFeatureData { &urids, UridMap::mapCallback };
+    LV2_URID_Unmap unmapFeatureData { &urids, UridMap::unmapCallback };
+
+    const int32_t minBlock = 1, maxBlock = blockSize, nominalBlock = blockSize;
+    const float sampleRateOption = static_cast<float> (inInfo.samplerate);
+    const LV2_URID atomInt = urids.map (LV2_ATOM__Int), atomFloat = urids.map (LV2_ATOM__Float);
+    LV2_Options_Option options[] = {
+        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &nominalBlock },
+        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &sampleRateOption },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+    };
+
+    LV2_Feature mapFeature { LV2_URID__map, &mapFeatureData };
+    LV2_Feature unmapFeature { LV2_URID__unmap, &unmapFeatureData };
+    LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
+    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    // Refuse plainly when the plug-in needs something this host lacks.
+    {
+        LilvNodes* required = lilv_plugin_get_required_features (plugin);
+        std::string missing;
+        LILV_FOREACH (nodes, i, required)
+        {
+            const std::string feature = lilv_node_as_uri (lilv_nodes_get (required, i));
+            bool provided = false;
+            for (const auto* f : features)
+                if (f != nullptr && feature == f->URI)
+                    provided = true;
+            if (! provided)
+                missing += " " + feature;
+        }
+        lilv_nodes_free (required);
+        if (! missing.empty())
+            return fail ("plug-in requires unsupported features:" + missing);
+    }
+
+    LilvInstance* instance = lilv_plugin_instantiate (plugin, inInfo.samplerate, features);
+    if (instance == nullptr)
+        return fail ("instantiation failed");
+
+    // Ports.
+    LilvNode* audioClass = lilv_new_uri (world.get(), LILV_URI_AUDIO_PORT);
+    LilvNode* controlClass = lilv_new_uri (world.get(), LILV_URI_CONTROL_PORT);
+    LilvNode* atomClass = lilv_new_uri (world.get(), LV2_ATOM__AtomPort);
+    LilvNode* inputClass = lilv_new_uri (world.get(), LILV_URI_INPUT_PORT);
+    LilvNode* optionalProperty = lilv_new_uri (world.get(), LV2_CORE__connectionOptional);
+
+    const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
+    std::vector<float> controlValues (numPorts, 0.0f);
+    std::vector<std::vector<float>> audioBuffers;
+    std::vector<uint32_t> audioInputs, audioOutputs;
+    std::vector<std::unique_ptr<AtomBuffer>> atomBuffers;
+    std::vector<std::pair<uint32_t, bool>> atomPorts; // index into atomBuffers, is input
+    const LV2_URID sequenceType = urids.map (LV2_ATOM__Sequence), chunkType = urids.map (LV2_ATOM__Chunk);
+    audioBuffers.reserve (numPorts);
+
+    for (uint32_t i = 0; i < numPorts; ++i)
+    {
+        const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+        const bool isInput = lilv_port_is_a (plugin, port, inputClass);
+        if (lilv_port_is_a (plugin, port, audioClass))
+        {
+            audioBuffers.emplace_back (static_cast<size_t> (blockSize), 0.0f);
+            (isInput ? audioInputs : audioOutputs).push_back (static_cast<uint32_t> (audioBuffers.size() - 1));
+            lilv_instance_connect_port (instance, i, audioBuffers.back().data());
+        }
+        else if (lilv_port_is_a (plugin, port, controlClass))
+        {
+            LilvNode* def = nullptr;
+            lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
+            controlValues[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
+            lilv_node_free (def);
+            lilv_instance_connect_port (instance, i, &controlValues[i]);
+        }
+        else if (lilv_port_is_a (plugin, port, atomClass))
+        {
+            atomBuffers.push_back (std::make_unique<AtomBuffer> (65536));
+            atomPorts.emplace_back (static_cast<uint32_t> (atomBuffers.size() - 1), isInput);
+            lilv_instance_connect_port (instance, i, atomBuffers.back()->sequence());
+        }
+        else if (! lilv_port_has_property (plugin, port, optionalProperty))
+        {
+            lilv_instance_free (instance);
+            return fail ("port " + std::to_string (i) + " has a type this host does not know");
+        }
+    }
+    lilv_node_free (audioClass);
+    lilv_node_free (controlClass);
+    lilv_node_free (atomClass);
+    lilv_node_free (inputClass);
+    lilv_node_free (optionalProperty);
+
+    if (audioInputs.empty() || audioOutputs.empty())
+    {
+        lilv_instance_free (instance);
+        return fail ("the plug-in has no audio inputs or outputs");
+    }
+
+    const int inputs = static_cast<int> (audioInputs.size()), outputs = static_cast<int> (audioOutputs.size());
+    std::vector<float> rendered (static_cast<size_t> (inInfo.frames) * static_cast<size_t> (outputs));
+
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init (&forge, &mapFeatureData);
+    const LV2_URID patchSet = urids.map (LV2_PATCH__Set), patchProperty = urids.map (LV2_PATCH__property),
+                   patchValue = urids.map (LV2_PATCH__value);
+    bool anyInputSequence = false;
+    for (const auto& port : atomPorts)
+        anyInputSequence = anyInputSequence || port.second;
+    if (! settings.empty() && ! anyInputSequence)
+        return fail ("the plug-in has no control input to set parameters through");
+
+    lilv_instance_activate (instance);
+    for (sf_count_t start = 0; start < inInfo.frames; start += blockSize)
+    {
+        const auto frames = static_cast<uint32_t> (std::min<sf_count_t> (blockSize, inInfo.frames - start));
+
+        // The input sequence carries the settings before the first block and is
+        // empty afterwards; an output sequence offers its whole capacity.
+        for (const auto& [index, isInput] : atomPorts)
+        {
+            auto& buffer = *atomBuffers[index];
+            auto* seq = buffer.sequence();
+            if (isInput)
+            {
+                lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (seq), buffer.capacity());
+                LV2_Atom_Forge_Frame sequenceFrame;
+                lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
+                if (start == 0)
+                {
+                    for (const auto& [id, value] : settings)
+                    {
+                        LV2_Atom_Forge_Frame objectFrame;
+                        lv2_atom_forge_frame_time (&forge, 0);
+                        lv2_atom_forge_object (&forge, &objectFrame, 0, patchSet);
+                        lv2_atom_forge_key (&forge, patchProperty);
+                        lv2_atom_forge_urid (&forge, urids.map ((uri + ":" + id).c_str()));
+                        lv2_atom_forge_key (&forge, patchValue);
+                        lv2_atom_forge_float (&forge, value);
+                        lv2_atom_forge_pop (&forge, &objectFrame);
+                    }
+                }
+                lv2_atom_forge_pop (&forge, &sequenceFrame);
+                if (seq->atom.type != sequenceType)
+                    return fail ("the settings do not fit the control buffer");
+            }
+            else
+            {
+                seq->atom.size = static_cast<uint32_t> (buffer.capacity() - sizeof (LV2_Atom));
+                seq->atom.type = chunkType;
+            }
+        }
+
+        // A mono file feeds every input; otherwise channel c feeds input c.
+        for (int c = 0; c < inputs; ++c)
+        {
+            auto& buffer = audioBuffers[audioInputs[static_cast<size_t> (c)]];
+            const int source = fileChannels == 1 ? 0 : c;
+            for (uint32_t n = 0; n < frames; ++n)
+                buffer[n] = source < fileChannels ? interleaved[static_cast<size_t> (start + n) * static_cast<size_t> (fileChannels) + static_cast<size_t> (source)] : 0.0f;
+        }
+
+        lilv_instance_run (instance, frames);
+
+        for (int c = 0; c < outputs; ++c)
+        {
+            const auto& buffer = audioBuffers[audioOutputs[static_cast<size_t> (c)]];
+            for (uint32_t n = 0; n < frames; ++n)
+                rendered[static_cast<size_t> (start + n) * static_cast<size_t> (outputs) + static_cast<size_t> (c)] = buffer[n];
+        }
+    }
+    lilv_instance_deactivate (instance);
+    lilv_instance_free (instance);
+
+    SF_INFO outInfo {};
+    outInfo.samplerate = inInfo.samplerate;
+    outInfo.channels = outputs;
+    outInfo.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* out = sf_open (argv[3], SFM_WRITE, &outInfo);
+    if (out == nullptr)
+        return fail (std::string ("cannot write ") + argv[3]);
+    const auto written = sf_writef_float (out, rendered.data(), inInfo.frames);
+    sf_close (out);
+    if (written != inInfo.frames)
+    {
+        std::remove (argv[3]);
+        return fail ("short write");
+    }
+    return 0;
+}
