@@ -94,7 +94,11 @@ TEST (EditorStress, DestroyedInTheMiddleOfADrag)
     for (int round = 0; round < 10; ++round)
     {
         OpenEditor open (processor);
-        auto sliders = findAll<juce::Slider> (*open.editor);
+        // A knob on screen that can still move upwards.
+        std::vector<juce::Slider*> sliders;
+        for (auto* s : findAll<juce::Slider> (*open.editor))
+            if (s->isShowing() && s->isEnabled() && s->getValue() < s->getMaximum())
+                sliders.push_back (s);
         ASSERT_FALSE (sliders.empty());
         auto* slider = sliders[(size_t) round * 7 % sliders.size()];
         const auto before = slider->getValue();
@@ -103,8 +107,7 @@ TEST (EditorStress, DestroyedInTheMiddleOfADrag)
         open.mouse (*slider, 0.0f, true);
         for (int step = 1; step <= 8; ++step)
             open.mouse (*slider, -8.0f * (float) step, true);
-        if (! juce::approximatelyEqual (slider->getMinimum(), slider->getMaximum()) && slider->isEnabled())
-            EXPECT_NE (slider->getValue(), before) << "the drag did not reach " << slider->getName();
+        EXPECT_GT (slider->getValue(), before) << "the drag did not reach the knob";
 
         // The window goes away with the button still held.
         close (processor, open.editor);
