@@ -187,7 +187,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::getStateInformation (juce::Memory
 
 void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 8)
+    if (data == nullptr || sizeInBytes <= 8 || ! _isSafeToParse (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -198,6 +198,91 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* 
     _dropValuesThatAreNotNumbers (state);
     _appendMissingParameters (state);
     parameters.replaceState (state);
+}
+
+bool TWQuorvaneMidSideProcessorAudioProcessor::_isSafeToParse (const void* data, int sizeInBytes)
+{
+    // The framework's XML reader trusts its input more than a saved state from
+    // a host's project deserves, so the bytes it would read (see
+    // getXmlFromBinary: the declared length, cut to the data, up to a zero byte)
+    // are checked first, and a state failing either check is ignored like any
+    // other malformed state:
+    // - the text must be well-formed UTF-8: the reader decodes a lead byte's
+    //   sequence without looking for the end of the text, reading past it;
+    // - the nesting must stay shallow: the reader descends one call per level,
+    //   so a few hundred kilobytes of nested tags overflow the calling thread's
+    //   stack. A saved state is two levels deep.
+    constexpr int maximumDepth = 64;
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto declared = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (declared <= 0)
+        return true;
+
+    const auto* text = bytes + 8;
+    auto length = (size_t) juce::jmin (declared, sizeInBytes - 8);
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == 0)
+            length = i;
+
+    // UTF-8 structure: each lead byte followed by its continuation bytes.
+    for (size_t i = 0; i < length;)
+    {
+        const auto lead = text[i];
+        const size_t extra = lead < 0x80 ? 0 : (lead >= 0xc2 && lead <= 0xdf) ? 1 : (lead >= 0xe0 && lead <= 0xef) ? 2
+                                                   : (lead >= 0xf0 && lead <= 0xf4) ? 3 : 99;
+        if (extra == 99 || i + extra >= length)
+            return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+
+    // Nesting: every start tag that is not an empty element opens a level, every
+    // end tag closes one; quoted attribute values are skipped.
+    int depth = 0;
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        const auto next = text[i + 1];
+        if (next == '/')
+        {
+            depth = juce::jmax (0, depth - 1);
+            continue;
+        }
+        if (next == '?' || next == '!')
+            continue;
+
+        unsigned char quote = 0;
+        size_t end = i + 1;
+        for (; end < length; ++end)
+        {
+            if (quote != 0)
+            {
+                if (text[end] == quote)
+                    quote = 0;
+            }
+            else if (text[end] == '"' || text[end] == '\'')
+            {
+                quote = text[end];
+            }
+            else if (text[end] == '>')
+            {
+                break;
+            }
+        }
+
+        const auto isEmptyElement = end < length && text[end - 1] == '/';
+        if (! isEmptyElement && ++depth > maximumDepth)
+            return false;
+        i = end - 1;
+    }
+    return true;
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::_dropValuesThatAreNotNumbers (juce::ValueTree& state)

@@ -51,6 +51,7 @@ private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
     void _appendMissingParameters (juce::ValueTree& state) const;
     static void _dropValuesThatAreNotNumbers (juce::ValueTree& state);
+    static bool _isSafeToParse (const void* data, int sizeInBytes);
 
     // Decibels to gain, converted again only when the level changes.
     struct CachedGain

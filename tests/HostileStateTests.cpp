@@ -48,3 +48,75 @@ TEST (HostileState, ValuesThatAreNotNumbersGiveTheDefaultAndInfinitiesAreLimited
                 ASSERT_TRUE (std::isfinite (out.getSample (ch, n)) && std::abs (out.getSample (ch, n)) <= 1.0f);
     }
 }
+
+namespace
+{
+juce::MemoryBlock stateNestedInside (int levels, const std::string& quotedNoise = {})
+{
+    std::string body ("<PARAMETERS><PARAM id=\"midVol\" value=\"6\"/>");
+    for (int i = 0; i < levels; ++i)
+        body += "<x" + quotedNoise + ">";
+    for (int i = 0; i < levels; ++i)
+        body += "</x>";
+    body += "</PARAMETERS>";
+
+    juce::MemoryBlock block;
+    const juce::uint32 magic = 0x21324356, length = (juce::uint32) body.size() + 1;
+    block.append (&magic, 4);
+    block.append (&length, 4);
+    block.append (body.data(), body.size());
+    block.append ("", 1);
+    return block;
+}
+} // namespace
+
+TEST (HostileState, DeeplyNestedStatesAreIgnoredWithoutExhaustingTheStack)
+{
+    struct Case { int levels; const char* noise; bool accepted; };
+    const Case cases[] {
+        { 10, "", true },                     // extra elements a little deep: kept, as any extra element
+        { 60, " a=\"/>\"", true },            // quoted "/>" does not end the tag
+        { 70, "", false },                    // beyond the limit: foreign
+        { 70, " a='x>y'", false },
+        { 500000, "", false },                // would exhaust the stack in the parser
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.levels) + c.noise);
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        setParameter (processor, midVolID, -3.0f);
+        const auto state = stateNestedInside (c.levels, c.noise);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (parameterValue (processor, midVolID), c.accepted ? 6.0f : -3.0f);
+    }
+}
+
+TEST (HostileState, TextThatIsNotUtf8IsIgnored)
+{
+    struct Case { std::string name; bool accepted; };
+    const Case cases[] {
+        { "plain", true },
+        { "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x9a", true },  // two-, three- and four-byte characters
+        { "\xff\xff\xff\xff", false },                       // no such lead byte
+        { "\xc3", false },                                   // a sequence cut off by the quote
+        { "\xe2\x82", false },
+        { "\x80", false },                                   // a continuation byte alone
+        { "\xf8\x88\x80\x80\x80", false },                   // five-byte form
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const std::string body = "<PARAMETERS><PARAM id=\"midVol\" value=\"6\" note=\"" + c.name + "\"/></PARAMETERS>";
+        juce::MemoryBlock state;
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) body.size() + 1;
+        state.append (&magic, 4);
+        state.append (&length, 4);
+        state.append (body.data(), body.size());
+        state.append ("", 1);
+
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        setParameter (processor, midVolID, -3.0f);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (parameterValue (processor, midVolID), c.accepted ? 6.0f : -3.0f);
+    }
+}
