@@ -291,9 +291,12 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_dropValuesThatAreNotNumbers (juc
     // parameter and the engine. Such a child counts as one without a value, so
     // its parameter takes its default. Infinities are limited like any other
     // value beyond the range.
+    // An element read from XML can hold the same attribute twice; removing the
+    // first brings the next one into view, so this repeats until none is left
+    // that reads as NaN.
     static const juce::Identifier valueProperty ("value");
     for (auto child : state)
-        if (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
+        while (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
 }
 

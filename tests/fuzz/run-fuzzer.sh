@@ -20,14 +20,16 @@ status=0
     -dict="$source_dir/state.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -max_len=16384 -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
 
-tail -n 25 "$work/log"
+grep -E "^(#[0-9]+ +DONE|stat::)" "$work/log" || true
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
+    grep -v "JUCE Assertion failure" "$work/log" | grep -B2 -A30 -m1 -E "ERROR|check failed|ALARM" || tail -n 40 "$work/log"
     for artifact in "$work"/artifacts/*; do
         [ -e "$artifact" ] || continue
-        echo "failing input $(basename "$artifact"):"
-        od -A d -t x1 "$artifact" | head -n 64
+        echo "failing input $(basename "$artifact") (base64; keep it under tests/fuzz/regressions/ once fixed):"
+        base64 -w 0 "$artifact"
+        echo
     done
     echo "the state fuzzer failed (exit $status)"
     exit 1
 fi
-echo "fuzzed for $seconds s, $(ls "$work/corpus" | wc -l) new corpus entries, no failure"
+echo "fuzzed for $seconds s: $(ls "$work/corpus" | wc -l) new corpus entries, no failure"
