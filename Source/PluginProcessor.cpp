@@ -205,13 +205,15 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::_isSafeToParse (const void* data,
     // The framework's XML reader trusts its input more than a saved state from
     // a host's project deserves, so the bytes it would read (see
     // getXmlFromBinary: the declared length, cut to the data, up to a zero byte)
-    // are checked first, and a state failing either check is ignored like any
+    // are checked first, and a state failing any check is ignored like any
     // other malformed state:
     // - the text must be well-formed UTF-8: the reader decodes a lead byte's
     //   sequence without looking for the end of the text, reading past it;
     // - the nesting must stay shallow: the reader descends one call per level,
     //   so a few hundred kilobytes of nested tags overflow the calling thread's
-    //   stack. A saved state is two levels deep.
+    //   stack. A saved state is two levels deep;
+    // - a processing instruction may only be the leading declaration: after text
+    //   inside an element, one sends the reader into an endless loop.
     constexpr int maximumDepth = 64;
     const auto* bytes = static_cast<const unsigned char*> (data);
     if (sizeInBytes <= 8)
@@ -242,7 +244,14 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::_isSafeToParse (const void* data,
     }
 
     // Nesting: every start tag that is not an empty element opens a level, every
-    // end tag closes one; quoted attribute values are skipped.
+    // end tag closes one. To count as the reader would, a tag must be plain: its
+    // quoted values closed before the tag ends and no '<' inside it; comments,
+    // CDATA and document types (never in a saved state, and able to hide end
+    // tags from this count) make the state foreign.
+    size_t start = 0;
+    while (start < length && juce::CharacterFunctions::isWhitespace ((char) text[start]))
+        ++start;
+
     int depth = 0;
     for (size_t i = 0; i + 1 < length; ++i)
     {
@@ -255,32 +264,37 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::_isSafeToParse (const void* data,
             depth = juce::jmax (0, depth - 1);
             continue;
         }
-        if (next == '?' || next == '!')
-            continue;
+        if (next == '!' || (next == '?' && i != start))
+            return false;
 
         unsigned char quote = 0;
         size_t end = i + 1;
         for (; end < length; ++end)
         {
+            const auto c = text[end];
+            if (c == '<')
+                return false;
             if (quote != 0)
             {
-                if (text[end] == quote)
+                if (c == quote)
                     quote = 0;
             }
-            else if (text[end] == '"' || text[end] == '\'')
+            else if (c == '"' || c == '\'')
             {
-                quote = text[end];
+                quote = c;
             }
-            else if (text[end] == '>')
+            else if (c == '>')
             {
                 break;
             }
         }
+        if (end >= length)
+            break;
 
-        const auto isEmptyElement = end < length && text[end - 1] == '/';
+        const auto isEmptyElement = text[end - 1] == '/' || next == '?';
         if (! isEmptyElement && ++depth > maximumDepth)
             return false;
-        i = end - 1;
+        i = end;
     }
     return true;
 }

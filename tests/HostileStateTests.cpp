@@ -120,3 +120,36 @@ TEST (HostileState, TextThatIsNotUtf8IsIgnored)
         EXPECT_EQ (parameterValue (processor, midVolID), c.accepted ? 6.0f : -3.0f);
     }
 }
+
+TEST (HostileState, ProcessingInstructionsInsideTheDocumentAreIgnored)
+{
+    // The framework's XML reader loops forever on a processing instruction that
+    // follows text inside an element; only the leading declaration is accepted.
+    struct Case { std::string text; bool accepted; };
+    const Case cases[] {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS><PARAM id=\"midVol\" value=\"6\"/></PARAMETERS>", true },
+        { "  <?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"midVol\" value=\"6\"/></PARAMETERS>", true },
+        { "<PARAMETERS><PARAM id=\"midVol\" value=\"6\"/>abc<?x?>def</PARAMETERS>", false },
+        { "<PARAMETERS><PARAM id=\"midVol\" value=\"6\"/><?x?></PARAMETERS>", false },
+        // The fuzzer's case: an unquoted value ends the tag early for the reader,
+        // so the quoted "<?" below is text inside an element to it.
+        { "<PARAMETERS><PARAM id=\"midVol\" value=\"6\" a=1=\"1\" b=\"1<?x?>2\"/></PARAMETERS>", false },
+        // Comments could hide end tags from the nesting count.
+        { "<PARAMETERS><!-- </x> --><PARAM id=\"midVol\" value=\"6\"/></PARAMETERS>", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::MemoryBlock state;
+        const juce::uint32 magic = 0x21324356, length = (juce::uint32) c.text.size() + 1;
+        state.append (&magic, 4);
+        state.append (&length, 4);
+        state.append (c.text.data(), c.text.size());
+        state.append ("", 1);
+
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        setParameter (processor, midVolID, -3.0f);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (parameterValue (processor, midVolID), c.accepted ? 6.0f : -3.0f);
+    }
+}
