@@ -87,38 +87,76 @@ DistortionColour colourFromValue (float value) noexcept
 
 namespace
 {
-inline float signOf (float x) noexcept { return x >= 0.0f ? 1.0f : -1.0f; }
-
-inline float warm (float x) noexcept
+// The colour functions, written once for plain floats and for lanes: `m`
+// supplies tanh, exp, sin, abs and the sign, `T` is float or lanes::Vec.
+struct ScalarMath
 {
-    return std::tanh (x) * (0.5f * std::abs (x / (std::abs (x) + 1.0f)) + 0.5f);
+    float tanh (float x) const noexcept { return std::tanh (x); }
+    float exp (float x) const noexcept { return std::exp (x); }
+    float sin (float x) const noexcept { return std::sin (x); }
+    float abs (float x) const noexcept { return std::abs (x); }
+    float sign (float x) const noexcept { return x >= 0.0f ? 1.0f : -1.0f; }
+};
+
+template <typename T, typename Math>
+T warm (T x, const Math& m) noexcept
+{
+    return m.tanh (x) * (0.5f * m.abs (x / (m.abs (x) + 1.0f)) + 0.5f);
 }
 
-inline float tube (float x) noexcept
+template <typename T, typename Math>
+T tube (T x, const Math& m) noexcept
 {
-    return std::tanh ((x * 0.2f) * x + signOf (x) * (1.0f - std::exp (-std::abs (x))));
+    return m.tanh ((x * 0.2f) * x + m.sign (x) * (1.0f - m.exp (-m.abs (x))));
 }
 
-inline float tape (float x) noexcept
+template <typename T, typename Math>
+T tape (T x, const Math& m) noexcept
 {
-    const auto t = std::tanh ((x - std::tanh (0.3f * x)) * 0.1f + x);
-    const auto sine = std::sin ((x + x) * juce::MathConstants<float>::pi);
-    const auto b = ((0.05f * sine + t) + x) * 0.5f;
-    return (b - std::tanh (0.2f * b)) * -0.05f + b;
+    const T t = m.tanh ((x - m.tanh (0.3f * x)) * 0.1f + x);
+    const T sine = m.sin ((x + x) * juce::MathConstants<float>::pi);
+    const T b = ((0.05f * sine + t) + x) * 0.5f;
+    return (b - m.tanh (0.2f * b)) * -0.05f + b;
 }
 
-inline float amp (float x) noexcept
+template <typename T, typename Math>
+T amp (T x, const Math& m) noexcept
 {
-    const auto u = std::tanh (0.7f * x);
-    const auto v = signOf (u) * (1.0f - std::exp (-std::abs (u)));
-    const auto w = std::tanh ((std::tanh (0.5f * v) * -0.1f + v) * 1.5f);
+    const T u = m.tanh (0.7f * x);
+    const T v = m.sign (u) * (1.0f - m.exp (-m.abs (u)));
+    const T w = m.tanh ((m.tanh (0.5f * v) * -0.1f + v) * 1.5f);
     return ((w * -0.3f) * w + 1.0f) * w;
 }
 
-inline float destroy (float x) noexcept
+template <typename T, typename Math>
+T destroy (T x, const Math& m) noexcept
 {
-    return std::tanh (std::sin (x) * 0.2f + std::sin (x + x) * 0.8f);
+    return m.tanh (m.sin (x) * 0.2f + m.sin (x + x) * 0.8f);
 }
+
+template <typename T, typename Math>
+T shapeColour (DistortionColour colour, T x, const Math& m) noexcept
+{
+    switch (colour)
+    {
+        case DistortionColour::tube:    return tube (x, m);
+        case DistortionColour::tape:    return tape (x, m);
+        case DistortionColour::amp:     return amp (x, m);
+        case DistortionColour::destroy: return destroy (x, m);
+        case DistortionColour::warm:    break;
+    }
+    return warm (x, m);
+}
+
+struct LaneMath
+{
+    lanes::MathMode mode;
+    lanes::Vec tanh (lanes::Vec x) const noexcept { return lanes::tanh (x, mode); }
+    lanes::Vec exp (lanes::Vec x) const noexcept { return lanes::exp (x, mode); }
+    lanes::Vec sin (lanes::Vec x) const noexcept { return lanes::sin (x, mode); }
+    lanes::Vec abs (lanes::Vec x) const noexcept { return lanes::abs (x); }
+    lanes::Vec sign (lanes::Vec x) const noexcept { return lanes::signOf (x); }
+};
 
 constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
     { 0.0f, 2.0f, 20.0f, 250.0f },   // Soft
@@ -131,15 +169,7 @@ constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
 
 float applyDistortion (DistortionColour colour, float x) noexcept
 {
-    switch (colour)
-    {
-        case DistortionColour::tube:    return tube (x);
-        case DistortionColour::tape:    return tape (x);
-        case DistortionColour::amp:     return amp (x);
-        case DistortionColour::destroy: return destroy (x);
-        case DistortionColour::warm:    break;
-    }
-    return warm (x);
+    return shapeColour (colour, x, ScalarMath {});
 }
 
 const CompressorCharacter& compressorCharacterFromValue (float value) noexcept
@@ -255,6 +285,12 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (double newSampleRate, int sa
 
     // The compressors always run on channel 1, so each gets at least two
     // channels even for a mono layout; only one envelope is ever used.
+    compressorSampleRate = newSampleRate;
+    laneState = {};
+    laneParams = {};
+    for (int lane = 0; lane < quorvane::lanes::count; ++lane)
+        laneParams.threshold[lane] = 1.0f;
+
     const auto compressorChannels = juce::jmax (2, channels);
     const juce::dsp::ProcessSpec compressorSpec { newSampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock),
                                                   (juce::uint32) compressorChannels };
@@ -287,9 +323,156 @@ void QuorvaneMidSideProcessor<SampleType>::_refreshIfSettingsChanged() noexcept
         return;
 
     seenGeneration = generation;
-    for (auto& chain : chains)
-        _refreshChain (chain, false);
+    for (size_t i = 0; i < chains.size(); ++i)
+    {
+        _refreshChain (chains[i], false);
+        _writeLaneParams ((int) i, chains[i]);
+    }
+    _summariseLanes();
     widthFactor = settings.width.load() / 100.0f;
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::setProcessingPath (Path newPath, lanes::MathMode newMode) noexcept
+{
+    path = newPath;
+    mathMode = lanes::hasFastMath() ? newMode : lanes::MathMode::exact;
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_writeLaneParams (int lane, Chain& chain)
+{
+    auto& p = laneParams;
+    const auto& cache = chain.cache;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto* c = chain.filters[(size_t) slot].coefficients->getRawCoefficients();
+        p.b0[slot][lane] = c[0];
+        p.b1[slot][lane] = c[1];
+        p.b2[slot][lane] = c[2];
+        p.a1[slot][lane] = c[3];
+        p.a2[slot][lane] = c[4];
+    }
+
+    const bool slotRuns[numSlots] = { cache.bandOn[0] && ! cache.shelf1, cache.bandOn[0] && cache.shelf1,
+                                      cache.bandOn[1],                    cache.bandOn[2],
+                                      cache.bandOn[3] && ! cache.shelf4, cache.bandOn[3] && cache.shelf4 };
+    for (int slot = 0; slot < numSlots; ++slot)
+        p.slotActive[slot][lane] = slotRuns[slot] ? 0xffffffffu : 0u;
+
+    p.drive[lane] = cache.driveGain;
+    p.compressorGain[lane] = cache.compressorGain;
+    for (int colour = 0; colour < 5; ++colour)
+        p.colourMask[colour][lane] = (int) cache.colour == colour ? 0xffffffffu : 0u;
+
+    // The same derived values the framework's compressor computes for its settings.
+    const auto& character = compressorCharacterFromValue ((float) cache.characterIndex);
+    const auto expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / compressorSampleRate;
+    const auto cte = [expFactor] (float timeMs)
+    { return timeMs < 1.0e-3f ? 0.0f : static_cast<float> (std::exp (expFactor / timeMs)); };
+
+    p.threshold[lane] = juce::Decibels::decibelsToGain (character.thresholdDb, -200.0f);
+    p.thresholdInverse[lane] = 1.0f / p.threshold[lane];
+    p.gainExponent[lane] = 1.0f / character.ratio - 1.0f;
+    p.attackCte[lane] = cte (character.attackMs);
+    p.releaseCte[lane] = cte (character.releaseMs);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_summariseLanes() noexcept
+{
+    auto& p = laneParams;
+    for (int slot = 0; slot < numSlots; ++slot)
+        p.slotAnyActive[slot] = (p.slotActive[slot][0] | p.slotActive[slot][1] | p.slotActive[slot][2]) != 0;
+
+    const auto colourOf = [this] (int lane) { return (int) chains[(size_t) lane].cache.colour; };
+    p.singleColour = colourOf (0) == colourOf (1) && colourOf (1) == colourOf (2) ? colourOf (0) : -1;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_biquadLanes (int slot, lanes::Vec x) noexcept
+{
+    // Transposed direct form II, in the framework filter's operation order.
+    using namespace lanes;
+    const auto& p = laneParams;
+    auto& st = laneState;
+
+    const auto s1 = load (st.s1[slot]), s2 = load (st.s2[slot]);
+    const auto out = load (p.b0[slot]) * x + s1;
+    const auto next1 = (load (p.b1[slot]) * x - load (p.a1[slot]) * out) + s2;
+    const auto next2 = load (p.b2[slot]) * x - load (p.a2[slot]) * out;
+
+    // A lane whose slot does not run keeps its state.
+    const auto active = loadMask (p.slotActive[slot]);
+    store (st.s1[slot], select (active, next1, s1));
+    store (st.s2[slot], select (active, next2, s2));
+    return out;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_equaliseLanes (lanes::Vec x) noexcept
+{
+    using namespace lanes;
+    const auto& p = laneParams;
+
+    // Bands 1 and 4 each choose one of two slots per lane.
+    const auto bandWithTwoSlots = [&] (int first, Vec in)
+    {
+        if (! (p.slotAnyActive[first] || p.slotAnyActive[first + 1]))
+            return in;
+        const auto a = p.slotAnyActive[first] ? _biquadLanes (first, in) : in;
+        const auto b = p.slotAnyActive[first + 1] ? _biquadLanes (first + 1, in) : in;
+        return select (loadMask (p.slotActive[first]), a, select (loadMask (p.slotActive[first + 1]), b, in));
+    };
+    const auto band = [&] (int slot, Vec in)
+    { return p.slotAnyActive[slot] ? select (loadMask (p.slotActive[slot]), _biquadLanes (slot, in), in) : in; };
+
+    x = bandWithTwoSlots (0, x);
+    x = band (2, x);
+    x = band (3, x);
+    return bandWithTwoSlots (4, x);
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_distortLanes (lanes::Vec x) const noexcept
+{
+    using namespace lanes;
+    const LaneMath math { mathMode };
+    const auto& p = laneParams;
+
+    if (p.singleColour >= 0)
+        return shapeColour ((DistortionColour) p.singleColour, x, math);
+
+    auto y = splat (0.0f);
+    for (int colour = 0; colour < 5; ++colour)
+    {
+        const auto mask = loadMask (p.colourMask[colour]);
+        if (any (mask))
+            y = select (mask, shapeColour ((DistortionColour) colour, x, math), y);
+    }
+    return y;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_compressLanes (lanes::Vec c) noexcept
+{
+    // Peak envelope and gain law of the framework's compressor, per lane.
+    using namespace lanes;
+    const auto& p = laneParams;
+
+    const auto level = abs (c);
+    const auto previous = load (laneState.envelope);
+    const auto cte = select (greaterThan (level, previous), load (p.attackCte), load (p.releaseCte));
+    const auto envelope = level + cte * (previous - level);
+    store (laneState.envelope, envelope);
+
+    const auto compressing = greaterOrEqual (envelope, load (p.threshold));
+    if (! any (compressing))
+        return c;
+
+    const auto gain = pow (envelope * load (p.thresholdInverse), load (p.gainExponent), mathMode);
+    return select (compressing, gain, splat (1.0f)) * c;
 }
 
 template <typename SampleType>
@@ -473,9 +656,25 @@ void QuorvaneMidSideProcessor<SampleType>::_processMidSide (juce::AudioBuffer<Sa
                                           stripColumn (rightIn[n], right.values, right.volumeGain),
                                           left.values, mid.values, right.values);
 
-        const auto midOut = _runChain (midChain(), routed.midBus);
-        const auto leftOut = _runChain (leftChain(), routed.leftChainInput);
-        const auto rightOut = _runChain (rightChain(), routed.rightChainInput);
+        SampleType midOut, leftOut, rightOut;
+        if (path == Path::lanes)
+        {
+            const auto in = lanes::make (routed.midBus, routed.leftChainInput, routed.rightChainInput, 0.0f);
+            const auto distorted = _distortLanes (_equaliseLanes (in) * lanes::load (laneParams.drive));
+            const auto out = _compressLanes (distorted * lanes::load (laneParams.compressorGain));
+
+            alignas (16) float results[lanes::count];
+            lanes::store (results, out);
+            midOut = results[0];
+            leftOut = results[1];
+            rightOut = results[2];
+        }
+        else
+        {
+            midOut = _runChain (midChain(), routed.midBus);
+            leftOut = _runChain (leftChain(), routed.leftChainInput);
+            rightOut = _runChain (rightChain(), routed.rightChainInput);
+        }
 
         widthDelay.pushSample (0, midOut);
         const auto delayed = widthDelay.popSample (0);

@@ -131,7 +131,9 @@ TEST (Realtime, MonoCompressorKeepsOneEnvelope)
         const auto out = processConstant (processor, 1, 64, 0.5f);
         ASSERT_TRUE (std::isfinite (out.getSample (0, 63)));
         if (block > 40)
+        {
             EXPECT_NEAR (out.getSample (0, 63), previous, 1e-6f);
+        }
         previous = out.getSample (0, 63);
     }
     // Compressed: well below what the +24 dB gain alone gives with "Soft".
