@@ -577,9 +577,13 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_captionEditorHidden (const
 //==============================================================================
 // Parameter access, through the value-tree state only.
 
+// Read from the parameter itself: while a change is being delivered to listeners the
+// parameter already holds it, but the value-tree state's raw value may follow later
+// (a toggle's attachment is told before it, and clicks the toggle).
 float TWQuorvaneMidSideProcessorAudioProcessorEditor::_valueOf (const juce::String& parameterID) const
 {
-    return valueTreeState.getRawParameterValue (parameterID)->load();
+    const auto* parameter = valueTreeState.getParameter (parameterID);
+    return parameter->convertFrom0to1 (parameter->getValue());
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_setValue (const juce::String& parameterID, float plainValue)

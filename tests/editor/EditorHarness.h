@@ -6,8 +6,24 @@
 
 #include <map>
 
+namespace juce
+{
+// The framework's own message loop step (Linux), which runDispatchLoopUntil would
+// wrap if modal loops were compiled in. Text editors deliver Return, Escape and
+// focus loss to their listeners through the message queue.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace quorvane::test
 {
+/** Delivers the messages waiting in the message queue. */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 using Editor = TWQuorvaneMidSideProcessorAudioProcessorEditor;
 using Processor = TWQuorvaneMidSideProcessorAudioProcessor;
 
@@ -64,6 +80,23 @@ inline const std::vector<juce::String>& expectedChildNames()
         return result;
     }();
     return names;
+}
+
+/** The caption a knob's label shows at rest, by parameter ID. */
+inline juce::String captionOf (const juce::String& id)
+{
+    const std::pair<const char*, const char*> captions[] = {
+        { "Vol", "Vol" }, { "Pan", "Pan" }, { "FilterFreq", "Freq" }, { "FilterQ", "Q" },
+        { "FilterGain", "Gain" }, { "DistColor", "Color" }, { "DistGain", "Gain" },
+        { "CompressType", "Type" }, { "CompressGain", "Gain" }, { "width", "Width" },
+        { "input", "Input" }, { "mix", "Mix" }, { "output", "Output" },
+    };
+
+    for (const auto& [word, caption] : captions)
+        if (id.contains (word))
+            return caption;
+
+    return {};
 }
 
 //==============================================================================
@@ -138,6 +171,8 @@ public:
 
         if (peer == nullptr)
             throw std::runtime_error ("the editor has no window: is there a display?");
+
+        peer->grabFocus();
     }
 
     ~InteractiveEditor() override
@@ -165,12 +200,17 @@ public:
             send (start + juce::Point<float> (0.0f, dy * (float) i / (float) steps), leftButton());
     }
 
-    void release() { send (lastPosition, {}); }
+    void release()
+    {
+        send (lastPosition, {});
+        dispatchPendingMessages();
+    }
 
     void click (juce::Component& target, juce::ModifierKeys extra = {})
     {
         press (target, extra);
         send (lastPosition, extra);
+        dispatchPendingMessages();
     }
 
     void doubleClick (juce::Component& target)
@@ -194,7 +234,11 @@ public:
             peer->handleKeyPress (juce::KeyPress ((int) character, {}, character));
     }
 
-    void pressKey (int keyCode) { peer->handleKeyPress (juce::KeyPress (keyCode)); }
+    void pressKey (int keyCode)
+    {
+        peer->handleKeyPress (juce::KeyPress (keyCode));
+        dispatchPendingMessages();
+    }
 
     juce::ComponentPeer* peer = nullptr;
 
