@@ -92,6 +92,37 @@ TEST_F (EditorRendering, DisabledDotKnobIsDimmed)
     EXPECT_TRUE (hasColour (image, 452, 279, juce::Colour (0xff808080), 2)); // Mid band-1 gain at 0 dB
 }
 
+// The thumb of a horizontal slider is centred on the ends of its groove at the
+// range ends; the groove left of it is white, right of it grey.
+TEST_F (EditorRendering, HorizontalSliderThumbTravelsTheGroove)
+{
+    const auto grooveY = 462; // mix slider: y 455 + 7.5
+    const auto left = 311 + 15, right = 311 + 163, middle = 400;
+
+    automate (mixID, 100.0f);
+    auto image = render();
+    EXPECT_TRUE (hasColour (image, right, grooveY, white));
+    EXPECT_TRUE (hasColour (image, middle, grooveY, white));
+
+    automate (mixID, 0.0f);
+    image = render();
+    EXPECT_TRUE (hasColour (image, left, grooveY, white));
+    EXPECT_TRUE (hasColour (image, middle, grooveY, grey));
+    EXPECT_TRUE (hasColour (image, right - 2, grooveY, grey));
+}
+
+// A line knob's pointer points straight up at mid-range and away from there otherwise.
+TEST_F (EditorRendering, LineKnobPointerFollowsTheValue)
+{
+    const auto x = 370, y = 360; // above the centre of the Mid distortion gain knob
+
+    automate (midDistGainID, 12.0f);
+    EXPECT_TRUE (hasColour (render(), x, y, white, 8));
+
+    automate (midDistGainID, 0.0f);
+    EXPECT_TRUE (hasColour (render(), x, y, black, 8));
+}
+
 TEST_F (EditorRendering, TogglesShowTheirOwnState)
 {
     ASSERT_TRUE (toggle ("sync").getToggleState());
@@ -160,7 +191,8 @@ TEST (Artwork, CommittedBackgroundIsTheGeneratedOne)
 
     EXPECT_EQ (differing, 0) << "Resources/background.png is out of date: regenerate it";
 
-    // The plug-in embeds that very file.
+    // The plug-in embeds that very file. (If only this fails, the build embeds an older
+    // copy: the resource generator does not notice a changed file, so re-run cmake.)
     EXPECT_EQ (committedBytes, juce::MemoryBlock (BinaryData::background_png, (size_t) BinaryData::background_pngSize));
 }
 
