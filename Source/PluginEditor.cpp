@@ -806,12 +806,8 @@ TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::~UserClickTrac
 bool TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::takeUserClick (const juce::String& parameterID)
 {
     const auto* parameter = state.getParameter (parameterID);
-    const auto clicked = parameter != nullptr && parameter->getParameterIndex() == lastCompletedGesture;
-
-    if (clicked)
-        lastCompletedGesture = -1;
-
-    return clicked;
+    auto expected = parameter != nullptr ? parameter->getParameterIndex() : -2;
+    return lastCompletedGesture.compare_exchange_strong (expected, -1);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::parameterGestureChanged (int parameterIndex,

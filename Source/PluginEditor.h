@@ -222,7 +222,7 @@ private:
 
         juce::AudioProcessorValueTreeState& state;
         juce::Array<juce::AudioProcessorParameter*> parameters;
-        int lastCompletedGesture = -1;
+        std::atomic<int> lastCompletedGesture { -1 };
     };
 
     static juce::StringArray linkedSwitchIDs();
