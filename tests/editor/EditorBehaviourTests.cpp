@@ -207,6 +207,15 @@ TEST_F (EditorBehaviour, CaptionEditorOpensWithTheWholeValueTextSelected)
     EXPECT_TRUE (textEditor->hasKeyboardFocus (false));
 }
 
+// The caption look centres the typed text from the first paint on, with no outline.
+TEST_F (EditorBehaviour, CaptionEditorTextIsCentredOnceDrawn)
+{
+    auto* textEditor = openCaptionEditor ("leftFilterFreq1");
+    ASSERT_NE (textEditor, nullptr);
+    quorvane::snapshot::renderComponent (*editor, 1.0f);
+    EXPECT_EQ (textEditor->getJustificationType(), juce::Justification (juce::Justification::centred));
+}
+
 // What committing typed text does to the parameter. The value shown when the entry
 // opens can be committed unchanged, units included, and names select their entry.
 TEST_F (EditorBehaviour, TypedEntriesCommitByTheirRules)
