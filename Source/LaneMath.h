@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
  #include <emmintrin.h>
@@ -27,6 +26,7 @@ extern "C"
     __m128 _ZGVbN4v_tanhf (__m128);
     __m128 _ZGVbN4v_expf (__m128);
     __m128 _ZGVbN4v_sinf (__m128);
+    __m128 _ZGVbN4vv_powf (__m128, __m128);
 }
 #endif
 
@@ -180,74 +180,11 @@ inline Vec sin (Vec a, MathMode mode) noexcept
     return eachLane (a, [] (float x) { return std::sin (x); });
 }
 
-#if QUORVANE_LANES_SSE2
-namespace detail
-{
-    /** Natural logarithm of two positive doubles: x = m * 2^e with m near 1,
-        then the atanh series in s = (m - 1) / (m + 1), good to about 1e-12. */
-    inline __m128d logPd (__m128d x) noexcept
-    {
-        const auto bits = _mm_castpd_si128 (x);
-        const auto biased = _mm_srli_epi64 (bits, 52);
-        auto e = _mm_cvtepi32_pd (_mm_shuffle_epi32 (biased, _MM_SHUFFLE (3, 1, 2, 0)));
-        e = _mm_sub_pd (e, _mm_set1_pd (1023.0));
-
-        const auto mantissaMask = _mm_set1_epi64x (0x000fffffffffffffLL);
-        const auto one = _mm_set1_epi64x (0x3ff0000000000000LL);
-        auto m = _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (bits, mantissaMask), one));
-
-        const auto high = _mm_cmpgt_pd (m, _mm_set1_pd (1.4142135623730951));
-        m = _mm_or_pd (_mm_and_pd (high, _mm_mul_pd (m, _mm_set1_pd (0.5))), _mm_andnot_pd (high, m));
-        e = _mm_add_pd (e, _mm_and_pd (high, _mm_set1_pd (1.0)));
-
-        const auto s = _mm_div_pd (_mm_sub_pd (m, _mm_set1_pd (1.0)), _mm_add_pd (m, _mm_set1_pd (1.0)));
-        const auto s2 = _mm_mul_pd (s, s);
-        auto poly = _mm_set1_pd (2.0 / 15.0);
-        for (const double c : { 2.0 / 13.0, 2.0 / 11.0, 2.0 / 9.0, 2.0 / 7.0, 2.0 / 5.0, 2.0 / 3.0, 2.0 })
-            poly = _mm_add_pd (_mm_mul_pd (poly, s2), _mm_set1_pd (c));
-
-        return _mm_add_pd (_mm_mul_pd (poly, s), _mm_mul_pd (e, _mm_set1_pd (0.6931471805599453)));
-    }
-
-    /** e^y for two doubles in [-700, 700]: y = k ln 2 + r, Taylor series of e^r. */
-    inline __m128d expPd (__m128d y) noexcept
-    {
-        y = _mm_min_pd (_mm_max_pd (y, _mm_set1_pd (-700.0)), _mm_set1_pd (700.0));
-        const auto k = _mm_cvtpd_epi32 (_mm_mul_pd (y, _mm_set1_pd (1.4426950408889634)));
-        const auto kd = _mm_cvtepi32_pd (k);
-        auto r = _mm_sub_pd (y, _mm_mul_pd (kd, _mm_set1_pd (6.93147180369123816490e-01)));
-        r = _mm_sub_pd (r, _mm_mul_pd (kd, _mm_set1_pd (1.90821492927058770002e-10)));
-
-        auto poly = _mm_set1_pd (1.0 / 6227020800.0); // 1/13!
-        for (const double c : { 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0, 1.0 / 362880.0,
-                                1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0, 1.0 / 24.0, 1.0 / 6.0,
-                                0.5, 1.0, 1.0 })
-            poly = _mm_add_pd (_mm_mul_pd (poly, r), _mm_set1_pd (c));
-
-        const auto biased = _mm_add_epi32 (k, _mm_set1_epi32 (1023));
-        const auto scale = _mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52);
-        return _mm_mul_pd (poly, _mm_castsi128_pd (scale));
-    }
-
-    /** base^exponent for positive bases, evaluated in double precision so the
-        float result is almost always the correctly rounded one. */
-    inline __m128 powPs (__m128 base, __m128 exponent) noexcept
-    {
-        const auto lowBase = _mm_cvtps_pd (base), highBase = _mm_cvtps_pd (_mm_movehl_ps (base, base));
-        const auto lowExp = _mm_cvtps_pd (exponent), highExp = _mm_cvtps_pd (_mm_movehl_ps (exponent, exponent));
-        const auto low = _mm_cvtpd_ps (expPd (_mm_mul_pd (lowExp, logPd (lowBase))));
-        const auto high = _mm_cvtpd_ps (expPd (_mm_mul_pd (highExp, logPd (highBase))));
-        return _mm_movelh_ps (low, high);
-    }
-} // namespace detail
-#endif
-
-/** Power for positive bases (other lanes give unspecified finite values). */
 inline Vec pow (Vec base, Vec exponent, MathMode mode) noexcept
 {
-#if QUORVANE_LANES_SSE2
+#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
     if (mode == MathMode::fast)
-        return { detail::powPs (base.v, exponent.v) };
+        return { _ZGVbN4vv_powf (base.v, exponent.v) };
 #endif
     (void) mode;
     alignas (16) float b[count], e[count];
