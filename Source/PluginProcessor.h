@@ -50,6 +50,7 @@ public:
 private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
     void _appendMissingParameters (juce::ValueTree& state) const;
+    static void softClipFrame (float* const* channels, int numChannels, int n, float gain) noexcept;
 
     // Decibels to gain, converted again only when the level changes.
     struct CachedGain

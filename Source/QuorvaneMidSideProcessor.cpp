@@ -71,6 +71,32 @@ float softClipStage (float sample, float gain) noexcept
     return juce::jlimit (-1.0f, 1.0f, static_cast<float> (y));
 }
 
+void softClipPair (float& first, float& second, float gain) noexcept
+{
+#if QUORVANE_LANES_SSE2
+    // The same steps as softClipStage, both samples in one register.
+    auto x = _mm_setr_ps (first, second, 0.0f, 0.0f);
+    x = _mm_and_ps (x, _mm_cmpord_ps (x, x)); // NaN becomes silence
+    x = _mm_mul_ps (x, _mm_set1_ps (gain));
+    x = _mm_max_ps (_mm_min_ps (x, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
+
+    const auto xd = _mm_cvtps_pd (x);
+    const auto cube = _mm_mul_pd (_mm_mul_pd (xd, xd), xd);
+    const auto yd = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (1.5), xd), _mm_mul_pd (_mm_set1_pd (0.5), cube));
+
+    auto y = _mm_cvtpd_ps (yd);
+    y = _mm_max_ps (_mm_min_ps (y, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
+
+    alignas (16) float out[4];
+    _mm_store_ps (out, y);
+    first = out[0];
+    second = out[1];
+#else
+    first = softClipStage (first, gain);
+    second = softClipStage (second, gain);
+#endif
+}
+
 int selectorIndexFromValue (float value) noexcept
 {
     // Truncation toward zero; values far outside the range (or NaN) select entry 0.
@@ -288,6 +314,7 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (double newSampleRate, int sa
     compressorSampleRate = newSampleRate;
     laneState = {};
     laneParams = {};
+    laneCharacters.fill (-1);
     for (int lane = 0; lane < quorvane::lanes::count; ++lane)
         laneParams.threshold[lane] = 1.0f;
 
@@ -365,6 +392,10 @@ void QuorvaneMidSideProcessor<SampleType>::_writeLaneParams (int lane, Chain& ch
     p.compressorGain[lane] = cache.compressorGain;
     for (int colour = 0; colour < 5; ++colour)
         p.colourMask[colour][lane] = (int) cache.colour == colour ? 0xffffffffu : 0u;
+
+    if (laneCharacters[(size_t) lane] == cache.characterIndex)
+        return;
+    laneCharacters[(size_t) lane] = cache.characterIndex;
 
     // The same derived values the framework's compressor computes for its settings.
     const auto& character = compressorCharacterFromValue ((float) cache.characterIndex);

@@ -103,6 +103,9 @@ inline float gainFromDecibels (float decibels) noexcept
     can never reach the filter or compressor states. */
 float softClipStage (float sample, float gain) noexcept;
 
+/** softClipStage on two samples at once (the two channels of a frame). */
+void softClipPair (float& first, float& second, float gain) noexcept;
+
 enum class DistortionColour
 {
     warm = 0,
@@ -295,6 +298,7 @@ private:
     double compressorSampleRate = 44100.0;
     LaneParams laneParams;
     LaneState laneState;
+    std::array<int, 3> laneCharacters { -1, -1, -1 }; // character each lane's compressor values are for
 
     std::array<Chain, 3> chains; // mid, left, right
     std::atomic<juce::uint32> settingsGeneration { 0 };
