@@ -1,41 +1,16 @@
 // Engine cost as a real-time factor: seconds of 48 kHz stereo audio processed
 // per second of CPU time on one core ("xRealtime" counter).
 
-#include "PluginProcessor.h"
+#include "TestHelpers.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace quorvane::test;
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-void setParameter (TWQuorvaneMidSideProcessorAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void activateEveryStage (TWQuorvaneMidSideProcessorAudioProcessor& p, int colour, int character)
-{
-    for (const auto& spec : quorvane::parameterSpecs())
-    {
-        const auto& id = spec.id;
-        if (id.contains ("FilterFreq"))
-            setParameter (p, id, id.endsWith ("1") ? 80.0f : id.endsWith ("2") ? 700.0f : id.endsWith ("3") ? 3000.0f : 9000.0f);
-        else if (id.contains ("FilterGain"))
-            setParameter (p, id, 3.0f);
-        else if (id.contains ("FilterShelf"))
-            setParameter (p, id, 1.0f);
-        else if (id.contains ("DistColor"))
-            setParameter (p, id, (float) colour);
-        else if (id.contains ("CompressType"))
-            setParameter (p, id, (float) character);
-        else if (id.contains ("DistGain") || id.contains ("CompressGain"))
-            setParameter (p, id, 6.0f);
-    }
-    setParameter (p, widthID, 50.0f);
-}
 
 struct Rig
 {
