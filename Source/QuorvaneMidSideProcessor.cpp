@@ -502,8 +502,11 @@ lanes::Vec QuorvaneMidSideProcessor<SampleType>::_compressLanes (lanes::Vec c) n
     if (! any (compressing))
         return c;
 
-    const auto gain = pow (envelope * load (p.thresholdInverse), load (p.gainExponent), mathMode);
-    return select (compressing, gain, splat (1.0f)) * c;
+    // Lanes below their threshold (and the unused lane) take base 1, so the
+    // vector library never meets a zero base and its slow special-case path.
+    const auto one = splat (1.0f);
+    const auto base = select (compressing, envelope * load (p.thresholdInverse), one);
+    return select (compressing, pow (base, load (p.gainExponent), mathMode), one) * c;
 }
 
 template <typename SampleType>
