@@ -632,6 +632,27 @@ SampleType QuorvaneMidSideProcessor<SampleType>::_runChain (Chain& chain, Sample
 }
 
 template <typename SampleType>
+typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
+    QuorvaneMidSideProcessor<SampleType>::_runChainsOneByOne (const RoutedInputs& in) noexcept
+{
+    return { _runChain (midChain(), in.midBus), _runChain (leftChain(), in.leftChainInput),
+             _runChain (rightChain(), in.rightChainInput) };
+}
+
+template <typename SampleType>
+typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
+    QuorvaneMidSideProcessor<SampleType>::_runChainsInLanes (const RoutedInputs& in) noexcept
+{
+    const auto packed = lanes::make (in.midBus, in.leftChainInput, in.rightChainInput, 0.0f);
+    const auto distorted = _distortLanes (_equaliseLanes (packed) * lanes::load (laneParams.drive));
+    const auto compressed = _compressLanes (distorted * lanes::load (laneParams.compressorGain));
+
+    alignas (16) float results[lanes::count];
+    lanes::store (results, compressed);
+    return { results[0], results[1], results[2] };
+}
+
+template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::process (juce::AudioBuffer<SampleType>& buffer)
 {
     const auto numSamples = juce::jmin (buffer.getNumSamples(), getBlockCapacity());
@@ -690,25 +711,8 @@ void QuorvaneMidSideProcessor<SampleType>::_processMidSide (juce::AudioBuffer<Sa
                                           stripColumn (rightIn[n], right.values, right.volumeGain),
                                           left.values, mid.values, right.values);
 
-        SampleType midOut, leftOut, rightOut;
-        if (path == Path::lanes)
-        {
-            const auto in = lanes::make (routed.midBus, routed.leftChainInput, routed.rightChainInput, 0.0f);
-            const auto distorted = _distortLanes (_equaliseLanes (in) * lanes::load (laneParams.drive));
-            const auto out = _compressLanes (distorted * lanes::load (laneParams.compressorGain));
-
-            alignas (16) float results[lanes::count];
-            lanes::store (results, out);
-            midOut = results[0];
-            leftOut = results[1];
-            rightOut = results[2];
-        }
-        else
-        {
-            midOut = _runChain (midChain(), routed.midBus);
-            leftOut = _runChain (leftChain(), routed.leftChainInput);
-            rightOut = _runChain (rightChain(), routed.rightChainInput);
-        }
+        const auto chainOut = path == Path::lanes ? _runChainsInLanes (routed) : _runChainsOneByOne (routed);
+        const auto midOut = chainOut.mid, leftOut = chainOut.left, rightOut = chainOut.right;
 
         widthDelay.pushSample (0, midOut);
         const auto delayed = widthDelay.popSample (0);

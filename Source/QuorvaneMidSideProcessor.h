@@ -249,6 +249,13 @@ private:
     void _designBand (Chain& chain, int band, const quorvane::ColumnValues& v);
     void _applyCompressorCharacter (Chain& chain, int characterIndex);
 
+    struct ChainOutputs
+    {
+        SampleType mid, left, right;
+    };
+    ChainOutputs _runChainsOneByOne (const quorvane::RoutedInputs& in) noexcept;
+    ChainOutputs _runChainsInLanes (const quorvane::RoutedInputs& in) noexcept;
+
     SampleType _equalise (Chain& chain, SampleType x) noexcept;
     SampleType _runChain (Chain& chain, SampleType x) noexcept;
 
