@@ -236,7 +236,23 @@ TWQuorvaneMidSideProcessorAudioProcessorEditor::~TWQuorvaneMidSideProcessorAudio
 {
     // Every control is a child of the editor, so this reaches each of them.
     for (auto* control : getChildren())
+    {
         control->setLookAndFeel (nullptr);
+        _disconnectCallbacks (*control);
+    }
+}
+
+// A slider destroyed in the middle of a drag reports the end of the drag from its
+// destructor, when its caption label (declared after it) is already gone; so no
+// callback may outlive the start of the teardown.
+void TWQuorvaneMidSideProcessorAudioProcessorEditor::_disconnectCallbacks (juce::Component& control)
+{
+    if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+        slider->onDragStart = slider->onValueChange = slider->onDragEnd = nullptr;
+    else if (auto* label = dynamic_cast<juce::Label*> (&control))
+        label->onEditorShow = label->onEditorHide = nullptr;
+    else if (auto* button = dynamic_cast<juce::Button*> (&control))
+        button->onClick = nullptr;
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::paint (juce::Graphics& g)
@@ -481,8 +497,10 @@ juce::String TWQuorvaneMidSideProcessorAudioProcessorEditor::valueTextFor (const
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_knobDragStarted (const Knob& knob)
 {
-    knob.label.setText (valueTextFor (knob), juce::dontSendNotification);
-    _linkStep (knob.column);
+    // The framework also wraps mouse-wheel and arrow-key steps in drag notifications;
+    // only a press of the mouse on the knob itself shows its value and links.
+    if (knob.slider.isMouseButtonDown (false))
+        _showValueAndLink (knob);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_knobValueChanged (const Knob& knob)
@@ -490,7 +508,13 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_knobValueChanged (const Kn
     // Only changes made with the mouse held on this knob show a value and link;
     // host, automation, attachment, link and mouse-wheel changes do not.
     if (knob.slider.isMouseButtonDown (false))
-        _knobDragStarted (knob);
+        _showValueAndLink (knob);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessorEditor::_showValueAndLink (const Knob& knob)
+{
+    knob.label.setText (valueTextFor (knob), juce::dontSendNotification);
+    _linkStep (knob.column);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_knobDragEnded (const Knob& knob)
@@ -553,9 +577,13 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_captionEditorHidden (const
 //==============================================================================
 // Parameter access, through the value-tree state only.
 
+// Read from the parameter itself: while a change is being delivered to listeners the
+// parameter already holds it, but the value-tree state's raw value may follow later
+// (a toggle's attachment is told before it, and clicks the toggle).
 float TWQuorvaneMidSideProcessorAudioProcessorEditor::_valueOf (const juce::String& parameterID) const
 {
-    return valueTreeState.getRawParameterValue (parameterID)->load();
+    const auto* parameter = valueTreeState.getParameter (parameterID);
+    return parameter->convertFrom0to1 (parameter->getValue());
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_setValue (const juce::String& parameterID, float plainValue)
@@ -708,7 +736,9 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_switchClicked (Column colu
                                                                      const juce::String& switchID,
                                                                      const juce::ToggleButton& button)
 {
-    if ((column == Column::left || column == Column::right) && _isSyncOn())
+    const auto clickedByUser = userClicks.takeUserClick (switchID);
+
+    if ((column == Column::left || column == Column::right) && clickedByUser && _isSyncOn())
     {
         const auto& [fromPrefix, toPrefix] = column == Column::left ? std::pair (leftPrefix, rightPrefix)
                                                                     : std::pair (rightPrefix, leftPrefix);
@@ -721,7 +751,7 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_switchClicked (Column colu
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::_syncClicked()
 {
-    if (_isSyncOn())
+    if (userClicks.takeUserClick (syncID) && _isSyncOn())
     {
         _syncValuesRightToBecomeLeft();
 
@@ -738,4 +768,50 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_syncClicked()
     }
 
     _updateGainEnabled();
+}
+
+//==============================================================================
+// The switches whose user clicks link: every side-column switch, and sync.
+juce::StringArray TWQuorvaneMidSideProcessorAudioProcessorEditor::linkedSwitchIDs()
+{
+    juce::StringArray ids;
+
+    for (const auto& spec : quorvane::parameterSpecs())
+        if (spec.kind == RangeKind::Switch
+            && (spec.id.startsWith (leftPrefix) || spec.id.startsWith (rightPrefix) || spec.id == syncID))
+            ids.add (spec.id);
+
+    return ids;
+}
+
+TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::UserClickTracker (
+    juce::AudioProcessorValueTreeState& stateToUse,
+    const juce::StringArray& parameterIDs)
+    : state (stateToUse)
+{
+    for (const auto& id : parameterIDs)
+    {
+        auto* parameter = state.getParameter (id);
+        parameter->addListener (this);
+        parameters.add (parameter);
+    }
+}
+
+TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::~UserClickTracker()
+{
+    for (auto* parameter : parameters)
+        parameter->removeListener (this);
+}
+
+bool TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::takeUserClick (const juce::String& parameterID)
+{
+    const auto* parameter = state.getParameter (parameterID);
+    auto expected = parameter != nullptr ? parameter->getParameterIndex() : -2;
+    return lastCompletedGesture.compare_exchange_strong (expected, -1);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessorEditor::UserClickTracker::parameterGestureChanged (int parameterIndex,
+                                                                                               bool gestureIsStarting)
+{
+    lastCompletedGesture = gestureIsStarting ? -1 : parameterIndex;
 }

@@ -203,7 +203,32 @@ private:
 
     ColumnView _columnView (Column);
 
+    // The framework calls a toggle's onClick both when the user clicks it and when its
+    // attachment follows a parameter changed elsewhere (host automation, a restored
+    // state, the link itself). Only the user's click ends a change gesture on the
+    // parameter just before onClick runs; this tells the two apart.
+    class UserClickTracker : private juce::AudioProcessorParameter::Listener
+    {
+    public:
+        UserClickTracker (juce::AudioProcessorValueTreeState&, const juce::StringArray& parameterIDs);
+        ~UserClickTracker() override;
+
+        /** True once after the user's click has written the parameter. */
+        bool takeUserClick (const juce::String& parameterID);
+
+    private:
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+        juce::AudioProcessorValueTreeState& state;
+        juce::Array<juce::AudioProcessorParameter*> parameters;
+        std::atomic<int> lastCompletedGesture { -1 };
+    };
+
+    static juce::StringArray linkedSwitchIDs();
+
     void initializeControls();
+    static void _disconnectCallbacks (juce::Component&);
     void _setUpKnob (const Knob&, std::unique_ptr<SliderAttachment>&, KnobStyle, const CaptionFonts&);
     void _setUpBandButton (juce::TextButton&, int radioGroup);
     void _setUpToggle (juce::ToggleButton&, std::unique_ptr<ButtonAttachment>&, const juce::String& parameterID,
@@ -215,6 +240,7 @@ private:
     juce::String valueTextFor (const Knob&) const;
     void _knobDragStarted (const Knob&);
     void _knobValueChanged (const Knob&);
+    void _showValueAndLink (const Knob&);
     void _knobDragEnded (const Knob&);
     void _captionEditorShown (const Knob&);
     void _captionEditorHidden (const Knob&);
@@ -279,6 +305,8 @@ private:
     QUORVANE_LEFT_COLUMN (QUORVANE_DECLARE_TOGGLE_ATTACHMENT)
     QUORVANE_RIGHT_COLUMN (QUORVANE_DECLARE_TOGGLE_ATTACHMENT)
     QUORVANE_GLOBALS_AFTER_COLUMNS (QUORVANE_DECLARE_GLOBAL_TOGGLE_ATTACHMENT)
+
+    UserClickTracker userClicks { valueTreeState, linkedSwitchIDs() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessorEditor)
 };

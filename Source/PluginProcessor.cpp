@@ -143,17 +143,22 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     }
 }
 
+void TWQuorvaneMidSideProcessorAudioProcessor::softClipFrame (float* const* channels, int numChannels, int n, float gain) noexcept
+{
+    if (numChannels == 2)
+        quorvane::softClipPair (channels[0][n], channels[1][n], gain);
+    else
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][n] = quorvane::softClipStage (channels[ch][n], gain);
+}
+
 void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples)
 {
     auto& settings = engine.settings;
 
     // Input stage on the dry block.
     for (int n = 0; n < numSamples; ++n)
-    {
-        const auto gain = inputGain (settings.input.load());
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] = quorvane::softClipStage (channels[ch][n], gain);
-    }
+        softClipFrame (channels, numChannels, n, inputGain (settings.input.load()));
 
     // The wet copy, a view into preallocated storage.
     juce::AudioBuffer<float> wet (wetBuffer.getArrayOfWritePointers(), numChannels, numSamples);
@@ -166,12 +171,9 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* chan
     for (int n = 0; n < numSamples; ++n)
     {
         const auto wetShare = settings.mix.load() / 100.0f;
-        const auto gain = outputGain (settings.output.load());
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const auto mixed = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
-            channels[ch][n] = quorvane::softClipStage (mixed, gain);
-        }
+            channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
+        softClipFrame (channels, numChannels, n, outputGain (settings.output.load()));
     }
 }
 

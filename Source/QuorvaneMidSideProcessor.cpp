@@ -71,6 +71,32 @@ float softClipStage (float sample, float gain) noexcept
     return juce::jlimit (-1.0f, 1.0f, static_cast<float> (y));
 }
 
+void softClipPair (float& first, float& second, float gain) noexcept
+{
+#if QUORVANE_LANES_SSE2
+    // The same steps as softClipStage, both samples in one register.
+    auto x = _mm_setr_ps (first, second, 0.0f, 0.0f);
+    x = _mm_and_ps (x, _mm_cmpord_ps (x, x)); // NaN becomes silence
+    x = _mm_mul_ps (x, _mm_set1_ps (gain));
+    x = _mm_max_ps (_mm_min_ps (x, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
+
+    const auto xd = _mm_cvtps_pd (x);
+    const auto cube = _mm_mul_pd (_mm_mul_pd (xd, xd), xd);
+    const auto yd = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (1.5), xd), _mm_mul_pd (_mm_set1_pd (0.5), cube));
+
+    auto y = _mm_cvtpd_ps (yd);
+    y = _mm_max_ps (_mm_min_ps (y, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
+
+    alignas (16) float out[4];
+    _mm_store_ps (out, y);
+    first = out[0];
+    second = out[1];
+#else
+    first = softClipStage (first, gain);
+    second = softClipStage (second, gain);
+#endif
+}
+
 int selectorIndexFromValue (float value) noexcept
 {
     // Truncation toward zero; values far outside the range (or NaN) select entry 0.
@@ -87,38 +113,76 @@ DistortionColour colourFromValue (float value) noexcept
 
 namespace
 {
-inline float signOf (float x) noexcept { return x >= 0.0f ? 1.0f : -1.0f; }
-
-inline float warm (float x) noexcept
+// The colour functions, written once for plain floats and for lanes: `m`
+// supplies tanh, exp, sin, abs and the sign, `T` is float or lanes::Vec.
+struct ScalarMath
 {
-    return std::tanh (x) * (0.5f * std::abs (x / (std::abs (x) + 1.0f)) + 0.5f);
+    float tanh (float x) const noexcept { return std::tanh (x); }
+    float exp (float x) const noexcept { return std::exp (x); }
+    float sin (float x) const noexcept { return std::sin (x); }
+    float abs (float x) const noexcept { return std::abs (x); }
+    float sign (float x) const noexcept { return x >= 0.0f ? 1.0f : -1.0f; }
+};
+
+template <typename T, typename Math>
+T warm (T x, const Math& m) noexcept
+{
+    return m.tanh (x) * (0.5f * m.abs (x / (m.abs (x) + 1.0f)) + 0.5f);
 }
 
-inline float tube (float x) noexcept
+template <typename T, typename Math>
+T tube (T x, const Math& m) noexcept
 {
-    return std::tanh ((x * 0.2f) * x + signOf (x) * (1.0f - std::exp (-std::abs (x))));
+    return m.tanh ((x * 0.2f) * x + m.sign (x) * (1.0f - m.exp (-m.abs (x))));
 }
 
-inline float tape (float x) noexcept
+template <typename T, typename Math>
+T tape (T x, const Math& m) noexcept
 {
-    const auto t = std::tanh ((x - std::tanh (0.3f * x)) * 0.1f + x);
-    const auto sine = std::sin ((x + x) * juce::MathConstants<float>::pi);
-    const auto b = ((0.05f * sine + t) + x) * 0.5f;
-    return (b - std::tanh (0.2f * b)) * -0.05f + b;
+    const T t = m.tanh ((x - m.tanh (0.3f * x)) * 0.1f + x);
+    const T sine = m.sin ((x + x) * juce::MathConstants<float>::pi);
+    const T b = ((0.05f * sine + t) + x) * 0.5f;
+    return (b - m.tanh (0.2f * b)) * -0.05f + b;
 }
 
-inline float amp (float x) noexcept
+template <typename T, typename Math>
+T amp (T x, const Math& m) noexcept
 {
-    const auto u = std::tanh (0.7f * x);
-    const auto v = signOf (u) * (1.0f - std::exp (-std::abs (u)));
-    const auto w = std::tanh ((std::tanh (0.5f * v) * -0.1f + v) * 1.5f);
+    const T u = m.tanh (0.7f * x);
+    const T v = m.sign (u) * (1.0f - m.exp (-m.abs (u)));
+    const T w = m.tanh ((m.tanh (0.5f * v) * -0.1f + v) * 1.5f);
     return ((w * -0.3f) * w + 1.0f) * w;
 }
 
-inline float destroy (float x) noexcept
+template <typename T, typename Math>
+T destroy (T x, const Math& m) noexcept
 {
-    return std::tanh (std::sin (x) * 0.2f + std::sin (x + x) * 0.8f);
+    return m.tanh (m.sin (x) * 0.2f + m.sin (x + x) * 0.8f);
 }
+
+template <typename T, typename Math>
+T shapeColour (DistortionColour colour, T x, const Math& m) noexcept
+{
+    switch (colour)
+    {
+        case DistortionColour::tube:    return tube (x, m);
+        case DistortionColour::tape:    return tape (x, m);
+        case DistortionColour::amp:     return amp (x, m);
+        case DistortionColour::destroy: return destroy (x, m);
+        case DistortionColour::warm:    break;
+    }
+    return warm (x, m);
+}
+
+struct LaneMath
+{
+    lanes::MathMode mode;
+    lanes::Vec tanh (lanes::Vec x) const noexcept { return lanes::tanh (x, mode); }
+    lanes::Vec exp (lanes::Vec x) const noexcept { return lanes::exp (x, mode); }
+    lanes::Vec sin (lanes::Vec x) const noexcept { return lanes::sin (x, mode); }
+    lanes::Vec abs (lanes::Vec x) const noexcept { return lanes::abs (x); }
+    lanes::Vec sign (lanes::Vec x) const noexcept { return lanes::signOf (x); }
+};
 
 constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
     { 0.0f, 2.0f, 20.0f, 250.0f },   // Soft
@@ -131,15 +195,7 @@ constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
 
 float applyDistortion (DistortionColour colour, float x) noexcept
 {
-    switch (colour)
-    {
-        case DistortionColour::tube:    return tube (x);
-        case DistortionColour::tape:    return tape (x);
-        case DistortionColour::amp:     return amp (x);
-        case DistortionColour::destroy: return destroy (x);
-        case DistortionColour::warm:    break;
-    }
-    return warm (x);
+    return shapeColour (colour, x, ScalarMath {});
 }
 
 const CompressorCharacter& compressorCharacterFromValue (float value) noexcept
@@ -255,6 +311,13 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (double newSampleRate, int sa
 
     // The compressors always run on channel 1, so each gets at least two
     // channels even for a mono layout; only one envelope is ever used.
+    compressorSampleRate = newSampleRate;
+    laneState = {};
+    laneParams = {};
+    laneCharacters.fill (-1);
+    for (int lane = 0; lane < quorvane::lanes::count; ++lane)
+        laneParams.threshold[lane] = 1.0f;
+
     const auto compressorChannels = juce::jmax (2, channels);
     const juce::dsp::ProcessSpec compressorSpec { newSampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock),
                                                   (juce::uint32) compressorChannels };
@@ -287,9 +350,163 @@ void QuorvaneMidSideProcessor<SampleType>::_refreshIfSettingsChanged() noexcept
         return;
 
     seenGeneration = generation;
-    for (auto& chain : chains)
-        _refreshChain (chain, false);
+    for (size_t i = 0; i < chains.size(); ++i)
+    {
+        _refreshChain (chains[i], false);
+        _writeLaneParams ((int) i, chains[i]);
+    }
+    _summariseLanes();
     widthFactor = settings.width.load() / 100.0f;
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::setProcessingPath (Path newPath, lanes::MathMode newMode) noexcept
+{
+    path = newPath;
+    mathMode = lanes::hasFastMath() ? newMode : lanes::MathMode::exact;
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_writeLaneParams (int lane, Chain& chain)
+{
+    auto& p = laneParams;
+    const auto& cache = chain.cache;
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto* c = chain.filters[(size_t) slot].coefficients->getRawCoefficients();
+        p.b0[slot][lane] = c[0];
+        p.b1[slot][lane] = c[1];
+        p.b2[slot][lane] = c[2];
+        p.a1[slot][lane] = c[3];
+        p.a2[slot][lane] = c[4];
+    }
+
+    const bool slotRuns[numSlots] = { cache.bandOn[0] && ! cache.shelf1, cache.bandOn[0] && cache.shelf1,
+                                      cache.bandOn[1],                    cache.bandOn[2],
+                                      cache.bandOn[3] && ! cache.shelf4, cache.bandOn[3] && cache.shelf4 };
+    for (int slot = 0; slot < numSlots; ++slot)
+        p.slotActive[slot][lane] = slotRuns[slot] ? 0xffffffffu : 0u;
+
+    p.drive[lane] = cache.driveGain;
+    p.compressorGain[lane] = cache.compressorGain;
+    for (int colour = 0; colour < 5; ++colour)
+        p.colourMask[colour][lane] = (int) cache.colour == colour ? 0xffffffffu : 0u;
+
+    if (laneCharacters[(size_t) lane] == cache.characterIndex)
+        return;
+    laneCharacters[(size_t) lane] = cache.characterIndex;
+
+    // The same derived values the framework's compressor computes for its settings.
+    const auto& character = compressorCharacterFromValue ((float) cache.characterIndex);
+    const auto expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / compressorSampleRate;
+    const auto cte = [expFactor] (float timeMs)
+    { return timeMs < 1.0e-3f ? 0.0f : static_cast<float> (std::exp (expFactor / timeMs)); };
+
+    p.threshold[lane] = juce::Decibels::decibelsToGain (character.thresholdDb, -200.0f);
+    p.thresholdInverse[lane] = 1.0f / p.threshold[lane];
+    p.gainExponent[lane] = 1.0f / character.ratio - 1.0f;
+    p.attackCte[lane] = cte (character.attackMs);
+    p.releaseCte[lane] = cte (character.releaseMs);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_summariseLanes() noexcept
+{
+    auto& p = laneParams;
+    for (int slot = 0; slot < numSlots; ++slot)
+        p.slotAnyActive[slot] = (p.slotActive[slot][0] | p.slotActive[slot][1] | p.slotActive[slot][2]) != 0;
+
+    const auto colourOf = [this] (int lane) { return (int) chains[(size_t) lane].cache.colour; };
+    p.singleColour = colourOf (0) == colourOf (1) && colourOf (1) == colourOf (2) ? colourOf (0) : -1;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_biquadLanes (int slot, lanes::Vec x) noexcept
+{
+    // Transposed direct form II, in the framework filter's operation order.
+    using namespace lanes;
+    const auto& p = laneParams;
+    auto& st = laneState;
+
+    const auto s1 = load (st.s1[slot]), s2 = load (st.s2[slot]);
+    const auto out = load (p.b0[slot]) * x + s1;
+    const auto next1 = (load (p.b1[slot]) * x - load (p.a1[slot]) * out) + s2;
+    const auto next2 = load (p.b2[slot]) * x - load (p.a2[slot]) * out;
+
+    // A lane whose slot does not run keeps its state.
+    const auto active = loadMask (p.slotActive[slot]);
+    store (st.s1[slot], select (active, next1, s1));
+    store (st.s2[slot], select (active, next2, s2));
+    return out;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_equaliseLanes (lanes::Vec x) noexcept
+{
+    using namespace lanes;
+    const auto& p = laneParams;
+
+    // Bands 1 and 4 each choose one of two slots per lane.
+    const auto bandWithTwoSlots = [&] (int first, Vec in)
+    {
+        if (! (p.slotAnyActive[first] || p.slotAnyActive[first + 1]))
+            return in;
+        const auto a = p.slotAnyActive[first] ? _biquadLanes (first, in) : in;
+        const auto b = p.slotAnyActive[first + 1] ? _biquadLanes (first + 1, in) : in;
+        return select (loadMask (p.slotActive[first]), a, select (loadMask (p.slotActive[first + 1]), b, in));
+    };
+    const auto band = [&] (int slot, Vec in)
+    { return p.slotAnyActive[slot] ? select (loadMask (p.slotActive[slot]), _biquadLanes (slot, in), in) : in; };
+
+    x = bandWithTwoSlots (0, x);
+    x = band (2, x);
+    x = band (3, x);
+    return bandWithTwoSlots (4, x);
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_distortLanes (lanes::Vec x) const noexcept
+{
+    using namespace lanes;
+    const LaneMath math { mathMode };
+    const auto& p = laneParams;
+
+    if (p.singleColour >= 0)
+        return shapeColour ((DistortionColour) p.singleColour, x, math);
+
+    auto y = splat (0.0f);
+    for (int colour = 0; colour < 5; ++colour)
+    {
+        const auto mask = loadMask (p.colourMask[colour]);
+        if (any (mask))
+            y = select (mask, shapeColour ((DistortionColour) colour, x, math), y);
+    }
+    return y;
+}
+
+template <typename SampleType>
+lanes::Vec QuorvaneMidSideProcessor<SampleType>::_compressLanes (lanes::Vec c) noexcept
+{
+    // Peak envelope and gain law of the framework's compressor, per lane.
+    using namespace lanes;
+    const auto& p = laneParams;
+
+    const auto level = abs (c);
+    const auto previous = load (laneState.envelope);
+    const auto cte = select (greaterThan (level, previous), load (p.attackCte), load (p.releaseCte));
+    const auto envelope = level + cte * (previous - level);
+    store (laneState.envelope, envelope);
+
+    const auto compressing = greaterOrEqual (envelope, load (p.threshold));
+    if (! any (compressing))
+        return c;
+
+    // Lanes below their threshold (and the unused lane) take base 1, so the
+    // vector library never meets a zero base and its slow special-case path.
+    const auto one = splat (1.0f);
+    const auto base = select (compressing, envelope * load (p.thresholdInverse), one);
+    return select (compressing, pow (base, load (p.gainExponent), mathMode), one) * c;
 }
 
 template <typename SampleType>
@@ -415,6 +632,27 @@ SampleType QuorvaneMidSideProcessor<SampleType>::_runChain (Chain& chain, Sample
 }
 
 template <typename SampleType>
+typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
+    QuorvaneMidSideProcessor<SampleType>::_runChainsOneByOne (const RoutedInputs& in) noexcept
+{
+    return { _runChain (midChain(), in.midBus), _runChain (leftChain(), in.leftChainInput),
+             _runChain (rightChain(), in.rightChainInput) };
+}
+
+template <typename SampleType>
+typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
+    QuorvaneMidSideProcessor<SampleType>::_runChainsInLanes (const RoutedInputs& in) noexcept
+{
+    const auto packed = lanes::make (in.midBus, in.leftChainInput, in.rightChainInput, 0.0f);
+    const auto distorted = _distortLanes (_equaliseLanes (packed) * lanes::load (laneParams.drive));
+    const auto compressed = _compressLanes (distorted * lanes::load (laneParams.compressorGain));
+
+    alignas (16) float results[lanes::count];
+    lanes::store (results, compressed);
+    return { results[0], results[1], results[2] };
+}
+
+template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::process (juce::AudioBuffer<SampleType>& buffer)
 {
     const auto numSamples = juce::jmin (buffer.getNumSamples(), getBlockCapacity());
@@ -473,9 +711,8 @@ void QuorvaneMidSideProcessor<SampleType>::_processMidSide (juce::AudioBuffer<Sa
                                           stripColumn (rightIn[n], right.values, right.volumeGain),
                                           left.values, mid.values, right.values);
 
-        const auto midOut = _runChain (midChain(), routed.midBus);
-        const auto leftOut = _runChain (leftChain(), routed.leftChainInput);
-        const auto rightOut = _runChain (rightChain(), routed.rightChainInput);
+        const auto chainOut = path == Path::lanes ? _runChainsInLanes (routed) : _runChainsOneByOne (routed);
+        const auto midOut = chainOut.mid, leftOut = chainOut.left, rightOut = chainOut.right;
 
         widthDelay.pushSample (0, midOut);
         const auto delayed = widthDelay.popSample (0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LaneMath.h"
 #include "Parameters.h"
 
 #include <array>
@@ -102,6 +103,9 @@ inline float gainFromDecibels (float decibels) noexcept
     can never reach the filter or compressor states. */
 float softClipStage (float sample, float gain) noexcept;
 
+/** softClipStage on two samples at once (the two channels of a frame). */
+void softClipPair (float& first, float& second, float gain) noexcept;
+
 enum class DistortionColour
 {
     warm = 0,
@@ -201,6 +205,20 @@ public:
     /** Tells the engine that settings were written. Safe from any thread. */
     void settingsChanged() noexcept { settingsGeneration.fetch_add (1, std::memory_order_release); }
 
+    /** How the three chains are computed: one chain after the other, or side
+        by side in the lanes of one vector (the default). Both give the same
+        result with exact math; fast math uses the vector math library for
+        tanh, exp, sin and pow. Change only while not processing. */
+    enum class Path
+    {
+        scalar,
+        lanes
+    };
+
+    void setProcessingPath (Path newPath, quorvane::lanes::MathMode newMode) noexcept;
+    Path getProcessingPath() const noexcept { return path; }
+    quorvane::lanes::MathMode getMathMode() const noexcept { return mathMode; }
+
 private:
     /** Everything one column chain derives from its settings, refreshed only
         when the settings it depends on change. */
@@ -231,12 +249,63 @@ private:
     void _designBand (Chain& chain, int band, const quorvane::ColumnValues& v);
     void _applyCompressorCharacter (Chain& chain, int characterIndex);
 
+    struct ChainOutputs
+    {
+        SampleType mid, left, right;
+    };
+    ChainOutputs _runChainsOneByOne (const quorvane::RoutedInputs& in) noexcept;
+    ChainOutputs _runChainsInLanes (const quorvane::RoutedInputs& in) noexcept;
+
     SampleType _equalise (Chain& chain, SampleType x) noexcept;
     SampleType _runChain (Chain& chain, SampleType x) noexcept;
 
     float _designFrequency (float frequency) const noexcept;
 
     void _refreshIfSettingsChanged() noexcept;
+
+    // The lane path: lane 0 the Mid chain, 1 the Left chain, 2 the Right chain.
+    static constexpr int numSlots = 6;
+    // Every lane array starts on a 16-byte boundary so it loads as one vector.
+    struct LaneParams
+    {
+        alignas (16) float b0[numSlots][4] {};
+        alignas (16) float b1[numSlots][4] {};
+        alignas (16) float b2[numSlots][4] {};
+        alignas (16) float a1[numSlots][4] {};
+        alignas (16) float a2[numSlots][4] {};
+        alignas (16) juce::uint32 slotActive[numSlots][4] {};
+        alignas (16) float drive[4] {};
+        alignas (16) float compressorGain[4] {};
+        alignas (16) juce::uint32 colourMask[5][4] {};
+        alignas (16) float threshold[4] {};
+        alignas (16) float thresholdInverse[4] {};
+        alignas (16) float gainExponent[4] {};
+        alignas (16) float attackCte[4] {};
+        alignas (16) float releaseCte[4] {};
+        bool slotAnyActive[numSlots] {};
+        int singleColour = 0; // the one colour all chains use, or -1
+    };
+    struct LaneState
+    {
+        alignas (16) float s1[numSlots][4] {};
+        alignas (16) float s2[numSlots][4] {};
+        alignas (16) float envelope[4] {};
+    };
+
+    void _writeLaneParams (int laneIndex, Chain& chain);
+    void _summariseLanes() noexcept;
+    quorvane::lanes::Vec _biquadLanes (int slot, quorvane::lanes::Vec x) noexcept;
+    quorvane::lanes::Vec _equaliseLanes (quorvane::lanes::Vec x) noexcept;
+    quorvane::lanes::Vec _distortLanes (quorvane::lanes::Vec x) const noexcept;
+    quorvane::lanes::Vec _compressLanes (quorvane::lanes::Vec x) noexcept;
+
+    Path path = Path::lanes;
+    quorvane::lanes::MathMode mathMode = quorvane::lanes::hasFastMath() ? quorvane::lanes::MathMode::fast
+                                                                        : quorvane::lanes::MathMode::exact;
+    double compressorSampleRate = 44100.0;
+    LaneParams laneParams;
+    LaneState laneState;
+    std::array<int, 3> laneCharacters { -1, -1, -1 }; // character each lane's compressor values are for
 
     std::array<Chain, 3> chains; // mid, left, right
     std::atomic<juce::uint32> settingsGeneration { 0 };

@@ -61,3 +61,10 @@ juce_add_binary_data(QuorvaneBinaryData
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData
     SOURCES ${QUORVANE_BINARY_RESOURCES})
+
+# The framework's generator only depends on its list of files; make it also
+# run again when a resource's contents change (a regenerated background).
+add_custom_command(
+    OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_QuorvaneBinaryData/JuceLibraryCode/BinaryData1.cpp"
+    APPEND
+    DEPENDS ${QUORVANE_BINARY_RESOURCES})

@@ -36,6 +36,26 @@ TEST (SoftClipStage, SmallSignalGainClampAndNaN)
         EXPECT_NEAR (quorvane::softClipStage (c.in, c.gain), c.out, c.tolerance) << c.in << " x " << c.gain;
 }
 
+TEST (SoftClipStage, PairMatchesTheSingleSampleStageBitForBit)
+{
+    juce::Random random (12);
+    std::vector<float> values { 0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 3.0f, -1e-30f,
+                                std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::denorm_min() };
+    for (int i = 0; i < 20000; ++i)
+        values.push_back ((random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 4.0f : 1.0f));
+
+    for (size_t i = 0; i + 1 < values.size(); ++i)
+        for (float gain : { 1.0f, 0.0630957f, 15.848932f })
+        {
+            auto a = values[i], b = values[i + 1];
+            quorvane::softClipPair (a, b, gain);
+            const auto ea = quorvane::softClipStage (values[i], gain), eb = quorvane::softClipStage (values[i + 1], gain);
+            ASSERT_EQ (std::memcmp (&a, &ea, sizeof (float)), 0) << values[i] << " x " << gain;
+            ASSERT_EQ (std::memcmp (&b, &eb, sizeof (float)), 0) << values[i + 1] << " x " << gain;
+        }
+}
+
 TEST_F (PreparedProcessor, DefaultsGiveTheDocumentedLevelForStereoAndMono)
 {
     prepare (44100.0, 512);

@@ -5,26 +5,9 @@ using namespace quorvane::test;
 
 namespace
 {
-/** Every stage busy: all bands on, shelves on, drive and compression. */
 void activateEverything (TWQuorvaneMidSideProcessorAudioProcessor& processor, int colour, int character)
 {
-    for (const auto& spec : quorvane::parameterSpecs())
-    {
-        const auto id = spec.id;
-        if (id.contains ("FilterFreq"))
-            setParameter (processor, id, id.endsWith ("1") ? 80.0f : id.endsWith ("2") ? 700.0f : id.endsWith ("3") ? 3000.0f : 9000.0f);
-        else if (id.contains ("FilterGain"))
-            setParameter (processor, id, 3.0f);
-        else if (id.contains ("FilterShelf"))
-            setParameter (processor, id, 1.0f);
-        else if (id.contains ("DistColor"))
-            setParameter (processor, id, (float) colour);
-        else if (id.contains ("CompressType"))
-            setParameter (processor, id, (float) character);
-        else if (id.contains ("DistGain") || id.contains ("CompressGain"))
-            setParameter (processor, id, 6.0f);
-    }
-    setParameter (processor, widthID, 50.0f);
+    activateEveryStage (processor, colour, character);
     setParameter (processor, mixID, 80.0f);
 }
 } // namespace
@@ -131,7 +114,9 @@ TEST (Realtime, MonoCompressorKeepsOneEnvelope)
         const auto out = processConstant (processor, 1, 64, 0.5f);
         ASSERT_TRUE (std::isfinite (out.getSample (0, 63)));
         if (block > 40)
+        {
             EXPECT_NEAR (out.getSample (0, 63), previous, 1e-6f);
+        }
         previous = out.getSample (0, 63);
     }
     // Compressed: well below what the +24 dB gain alone gives with "Soft".

@@ -63,6 +63,29 @@ inline void setLayout (juce::AudioProcessor& processor, const juce::AudioChannel
     ASSERT_TRUE (processor.setBusesLayout (layout));
 }
 
+/** Every stage busy: all bands on with shelves, the given colour and character,
+    drive and compressor gain, some width. */
+inline void activateEveryStage (TWQuorvaneMidSideProcessorAudioProcessor& processor, int colour, int character)
+{
+    for (const auto& spec : parameterSpecs())
+    {
+        const auto& id = spec.id;
+        if (id.contains ("FilterFreq"))
+            setParameter (processor, id, id.endsWith ("1") ? 80.0f : id.endsWith ("2") ? 700.0f : id.endsWith ("3") ? 3000.0f : 9000.0f);
+        else if (id.contains ("FilterGain"))
+            setParameter (processor, id, 3.0f);
+        else if (id.contains ("FilterShelf"))
+            setParameter (processor, id, 1.0f);
+        else if (id.contains ("DistColor"))
+            setParameter (processor, id, (float) colour);
+        else if (id.contains ("CompressType"))
+            setParameter (processor, id, (float) character);
+        else if (id.contains ("DistGain") || id.contains ("CompressGain"))
+            setParameter (processor, id, 6.0f);
+    }
+    setParameter (processor, widthID, 50.0f);
+}
+
 /** A deterministic white-noise generator for test signals. */
 inline void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
 {

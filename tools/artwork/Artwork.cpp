@@ -167,10 +167,13 @@ void drawColumnHeadings (juce::Graphics& g)
         fillText (g, textWithCapHeight (names[column], lefts[column], 83.5f + 9.75f, 9.75f), headingGreen, 0.7f);
 }
 
+// The dividers fill whole editor pixel columns, so they stay crisp at 1x.
 void drawColumnDividers (juce::Graphics& g)
 {
+    g.setColour (headingGreen);
+
     for (auto x : { 265.0f, 535.0f })
-        drawVerticalLine (g, x, 80.5f, 399.0f, headingGreen);
+        g.fillRect (juce::Rectangle<float> (x, 80.5f, onePixel, 399.0f - 80.5f));
 }
 
 //==============================================================================
