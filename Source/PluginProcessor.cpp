@@ -301,6 +301,35 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::_isSafeToParse (const void* data,
     return true;
 }
 
+void TWQuorvaneMidSideProcessorAudioProcessor::_limitExponentDigits (juce::ValueTree& child, const juce::Identifier& property)
+{
+    // The framework's number reader gathers the digits of an exponent in an int,
+    // which overflows (undefined behaviour) past nine significant digits. Any
+    // exponent of seven or more significant digits already gives an infinity or
+    // zero, so it is written as 999999 with its sign: the same value, read safely.
+    const auto& value = child.getProperty (property);
+    if (! value.isString())
+        return;
+
+    const auto text = value.toString();
+    const auto e = text.indexOfAnyOf ("eE");
+    if (e < 0)
+        return;
+
+    auto digitsStart = e + 1;
+    if (text[digitsStart] == '+' || text[digitsStart] == '-')
+        ++digitsStart;
+    auto significant = digitsStart;
+    while (text[significant] == '0')
+        ++significant;
+    auto digitsEnd = significant;
+    while (juce::CharacterFunctions::isDigit (text[digitsEnd]))
+        ++digitsEnd;
+
+    if (digitsEnd - significant > 6)
+        child.setProperty (property, text.substring (0, digitsStart) + "999999" + text.substring (digitsEnd), nullptr);
+}
+
 void TWQuorvaneMidSideProcessorAudioProcessor::_dropValuesThatAreNotNumbers (juce::ValueTree& state)
 {
     // "nan" reads as a NaN, which limiting to a range would let through into the
@@ -312,8 +341,14 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_dropValuesThatAreNotNumbers (juc
     // that reads as NaN.
     static const juce::Identifier valueProperty ("value");
     for (auto child : state)
+    {
+        _limitExponentDigits (child, valueProperty);
         while (child.hasProperty (valueProperty) && std::isnan ((double) child.getProperty (valueProperty)))
+        {
             child.removeProperty (valueProperty, nullptr);
+            _limitExponentDigits (child, valueProperty);
+        }
+    }
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::_appendMissingParameters (juce::ValueTree& state) const

@@ -25,6 +25,9 @@ TEST (HostileState, ValuesThatAreNotNumbersGiveTheDefaultAndInfinitiesAreLimited
         { "nan", 0.0f }, { "NaN", 0.0f }, { "-nan", 0.0f },
         { "inf", 24.0f }, { "-inf", -24.0f }, { "1e39", 24.0f }, { "-1e39", -24.0f },
         { "7.5", 7.5f },
+        // Exponents with more digits than an int holds.
+        { "1e99999999999999", 24.0f }, { "-1e0000000099999999999", -24.0f }, { "5e-99999999999999", 0.0f },
+        { "1e00000000000000000001", 10.0f },
     };
 
     for (const auto& c : cases)

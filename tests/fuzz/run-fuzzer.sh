@@ -18,7 +18,7 @@ mkdir -p "$work/corpus" "$work/artifacts"
 status=0
 "$fuzzer" "$work/corpus" "$source_dir/corpus" "$source_dir/regressions" \
     -dict="$source_dir/state.dict" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-    -max_len=16384 -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
+    -max_len=16384 -seed=1 -artifact_prefix="$work/artifacts/" -print_final_stats=1 >"$work/log" 2>&1 || status=$?
 
 grep -E "^(#[0-9]+ +DONE|stat::)" "$work/log" || true
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
