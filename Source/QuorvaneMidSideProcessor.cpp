@@ -97,20 +97,6 @@ void softClipPair (float& first, float& second, float gain) noexcept
 #endif
 }
 
-int selectorIndexFromValue (float value) noexcept
-{
-    // Truncation toward zero; values far outside the range (or NaN) select entry 0.
-    if (! (value > -1.0f && value < 5.0f))
-        return 0;
-    const auto index = static_cast<int> (value);
-    return index >= 1 && index <= 4 ? index : 0;
-}
-
-DistortionColour colourFromValue (float value) noexcept
-{
-    return static_cast<DistortionColour> (selectorIndexFromValue (value));
-}
-
 namespace
 {
 // The colour functions, written once for plain floats and for lanes: `m`
@@ -184,23 +170,11 @@ struct LaneMath
     lanes::Vec sign (lanes::Vec x) const noexcept { return lanes::signOf (x); }
 };
 
-constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
-    { 0.0f, 2.0f, 20.0f, 250.0f },   // Soft
-    { -6.0f, 2.5f, 30.0f, 300.0f },  // Smooth
-    { -6.0f, 4.0f, 10.0f, 150.0f },  // Punch
-    { -9.0f, 8.0f, 5.0f, 200.0f },   // Hard
-    { -9.0f, 100.0f, 0.01f, 50.0f }, // Limit
-} };
 } // namespace
 
 float applyDistortion (DistortionColour colour, float x) noexcept
 {
     return shapeColour (colour, x, ScalarMath {});
-}
-
-const CompressorCharacter& compressorCharacterFromValue (float value) noexcept
-{
-    return compressorCharacters[(size_t) selectorIndexFromValue (value)];
 }
 
 float stripColumn (float x, const ColumnValues& column, float volumeGain) noexcept
@@ -595,7 +569,7 @@ void QuorvaneMidSideProcessor<SampleType>::_refreshChain (Chain& chain, bool for
     if (changed (&ColumnValues::FilterFreq4) || changed (&ColumnValues::FilterQ4) || changed (&ColumnValues::FilterGain4))
         _designBand (chain, 4, v);
 
-    cache.bandOn = { v.FilterFreq1 > 19.5f, v.FilterFreq2 > 19.5f, v.FilterFreq3 > 19.5f, v.FilterFreq4 > 19.5f };
+    cache.bandOn = { isBandOn (v.FilterFreq1), isBandOn (v.FilterFreq2), isBandOn (v.FilterFreq3), isBandOn (v.FilterFreq4) };
     cache.shelf1 = isOn (v.FilterShelf1);
     cache.shelf4 = isOn (v.FilterShelf4);
     cache.colour = colourFromValue (v.DistColor);

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "LaneMath.h"
+#include "dsp/Compressor.h"
+#include "dsp/Distortion.h"
+#include "dsp/Equaliser.h"
+#include "dsp/LaneMath.h"
 #include "Parameters.h"
 
 #include <array>
@@ -106,34 +109,8 @@ float softClipStage (float sample, float gain) noexcept;
 /** softClipStage on two samples at once (the two channels of a frame). */
 void softClipPair (float& first, float& second, float gain) noexcept;
 
-enum class DistortionColour
-{
-    warm = 0,
-    tube,
-    tape,
-    amp,
-    destroy
-};
-
-/** Colour selected by a parameter value: truncated toward zero, anything
-    outside 1..4 is "Warm". */
-DistortionColour colourFromValue (float value) noexcept;
-
 /** The colour's waveshaper applied to an already driven sample. */
 float applyDistortion (DistortionColour colour, float x) noexcept;
-
-struct CompressorCharacter
-{
-    float thresholdDb, ratio, attackMs, releaseMs;
-};
-
-/** Character selected by a parameter value: truncated toward zero, anything
-    outside 1..4 is "Soft". */
-const CompressorCharacter& compressorCharacterFromValue (float value) noexcept;
-
-/** Index 0..4 of a colour or character value after truncation; 0 for
-    anything outside the named entries. */
-int selectorIndexFromValue (float value) noexcept;
 
 /** The three chain inputs after pan routing and flip. */
 struct RoutedInputs
@@ -189,8 +166,8 @@ public:
 
     FilterSlots midFilters, leftFilters, rightFilters;
 
-    float minFrequency = 20.0f;
-    float maxFrequency = 12000.0f;
+    float minFrequency = quorvane::minBandFrequency;
+    float maxFrequency = quorvane::maxBandFrequency;
 
     juce::dsp::DelayLine<SampleType, juce::dsp::DelayLineInterpolationTypes::Linear> widthDelay;
     float widthDelaySeconds = 0.008f;
