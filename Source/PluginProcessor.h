@@ -49,10 +49,6 @@ public:
 
 private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
-    void _appendMissingParameters (juce::ValueTree& state) const;
-    static void _dropValuesThatAreNotNumbers (juce::ValueTree& state);
-    static bool _isSafeToParse (const void* data, int sizeInBytes);
-    static void _limitExponentDigits (juce::ValueTree& child, const juce::Identifier& property);
     static void softClipFrame (float* const* channels, int numChannels, int n, float gain) noexcept;
 
     // Decibels to gain, converted again only when the level changes.
