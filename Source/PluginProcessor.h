@@ -49,10 +49,6 @@ public:
 
 private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
-    void _appendMissingParameters (juce::ValueTree& state) const;
-    static void _dropValuesThatAreNotNumbers (juce::ValueTree& state);
-    static bool _isSafeToParse (const void* data, int sizeInBytes);
-    static void _limitExponentDigits (juce::ValueTree& child, const juce::Identifier& property);
     // The processor's own stages around the engine, and the raw values they read.
     quorvane::dsp::SoftClip inputStage, outputStage;
     struct Levels

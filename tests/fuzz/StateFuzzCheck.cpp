@@ -1,6 +1,7 @@
 #include "StateFuzzCheck.h"
 
 #include "PluginProcessor.h"
+#include "state/SavedState.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,25 @@ std::vector<float> engineValues (const EngineSettings& s)
     s.forEachInParameterOrder ([&values] (const RelaxedFloat& value) { values.push_back (value.load()); });
     return values;
 }
+/** The state reader on its own: a tree it gives back is of the state's type,
+    mentions every parameter and holds no value that reads as NaN. */
+void checkReadState (const std::uint8_t* data, int size, TWQuorvaneMidSideProcessorAudioProcessor& processor)
+{
+    const auto type = processor.parameters.state.getType();
+    const auto state = quorvane::state::readState (data, size, type, [&] (const juce::String& id)
+                                                   { return processor.parameters.getRawParameterValue (id)->load(); });
+    if (! state)
+        return;
+
+    if (! state->getType().toString().equalsIgnoreCase (type.toString()))
+        failure ("read a tree of type " + state->getType().toString());
+    for (const auto& spec : quorvane::parameterSpecs())
+        if (! state->getChildWithProperty ("id", spec.id).isValid())
+            failure ("read a tree without " + spec.id);
+    for (const auto& child : *state)
+        if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
+            failure ("read a tree with a value that is not a number: " + child.getProperty ("value").toString());
+}
 } // namespace
 
 namespace quorvane::fuzz
@@ -56,8 +76,10 @@ void restoreAndCheck (const std::uint8_t* data, std::size_t size)
 {
     auto& f = fixture();
     auto& processor = f.processor;
+    const auto sizeInBytes = (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max());
 
-    processor.setStateInformation (data, (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max()));
+    checkReadState (data, sizeInBytes, processor);
+    processor.setStateInformation (data, sizeInBytes);
 
     const auto settings = engineValues (processor.engine.getSettings());
     const auto& specs = quorvane::parameterSpecs();

@@ -1,6 +1,7 @@
 // quorvane-demo-signal: writes a short stereo test file for trying the renderer:
 // a chord shared by both channels (mid), a melody only on the left and a
 // filtered noise wash only on the right (side), with a soft fade in and out.
+// With --mono it writes the left channel alone, as a one-channel file.
 
 #include <JuceHeader.h>
 
@@ -45,20 +46,23 @@ void fillDemo (juce::AudioBuffer<float>& buffer)
 
 int main (int argc, char* argv[])
 {
-    if (argc != 2)
+    const auto mono = argc == 3 && juce::String (argv[1]) == "--mono";
+    if (argc != 2 && ! mono)
     {
-        std::cerr << "usage: quorvane-demo-signal OUT.wav" << std::endl;
+        std::cerr << "usage: quorvane-demo-signal [--mono] OUT.wav" << std::endl;
         return 2;
     }
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[argc - 1]));
     juce::AudioBuffer<float> buffer (2, (int) (sampleRate * seconds));
     fillDemo (buffer);
+    if (mono)
+        buffer.setSize (1, buffer.getNumSamples(), true);
 
     file.deleteFile();
     std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream> (file);
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
     if (writer == nullptr)
     {
         std::cerr << "quorvane-demo-signal: cannot write " << file.getFullPathName() << std::endl;
