@@ -87,12 +87,13 @@ void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::Str
 void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
 {
     // The settings visit their values in parameter order, as the raw values are kept.
-    EngineSettings settings;
-    size_t index = 0;
-    settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
-                                      { value = rawValues[index++]->load (std::memory_order_relaxed); });
-    jassert (index == quorvane::numParameters);
-    engine.setSettings (settings);
+    engine.changeSettings ([this] (EngineSettings& settings)
+                           {
+                               size_t index = 0;
+                               settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
+                                                                 { value = rawValues[index++]->load (std::memory_order_relaxed); });
+                               jassert (index == quorvane::numParameters);
+                           });
 }
 
 //==============================================================================

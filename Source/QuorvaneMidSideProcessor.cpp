@@ -3,44 +3,6 @@
 //==============================================================================
 namespace quorvane
 {
-RelaxedFloat& ColumnSettings::field (ColumnWord word) noexcept
-{
-    switch (word)
-    {
-        case ColumnWord::Flip:         return flip;
-        case ColumnWord::Phase:        return phase;
-        case ColumnWord::Mute:         return mute;
-        case ColumnWord::Vol:          return volumeDb;
-        case ColumnWord::Pan:          return pan;
-        case ColumnWord::Filter:       return bandSelector;
-        case ColumnWord::FilterFreq1:  return bands[0].frequency;
-        case ColumnWord::FilterQ1:     return bands[0].q;
-        case ColumnWord::FilterGain1:  return bands[0].gainDb;
-        case ColumnWord::FilterShelf1: return lowShelf;
-        case ColumnWord::FilterFreq2:  return bands[1].frequency;
-        case ColumnWord::FilterQ2:     return bands[1].q;
-        case ColumnWord::FilterGain2:  return bands[1].gainDb;
-        case ColumnWord::FilterFreq3:  return bands[2].frequency;
-        case ColumnWord::FilterQ3:     return bands[2].q;
-        case ColumnWord::FilterGain3:  return bands[2].gainDb;
-        case ColumnWord::FilterFreq4:  return bands[3].frequency;
-        case ColumnWord::FilterQ4:     return bands[3].q;
-        case ColumnWord::FilterGain4:  return bands[3].gainDb;
-        case ColumnWord::FilterShelf4: return highShelf;
-        case ColumnWord::DistColor:    return colour;
-        case ColumnWord::DistGain:     return driveDb;
-        case ColumnWord::CompressType: return character;
-        case ColumnWord::CompressGain: return compressorGainDb;
-    }
-    jassertfalse;
-    return flip;
-}
-
-const RelaxedFloat& ColumnSettings::field (ColumnWord word) const noexcept
-{
-    return const_cast<ColumnSettings&> (*this).field (word);
-}
-
 ColumnValues readColumn (const EngineSettings& settings, Column column) noexcept
 {
     const auto& c = settings.column (column);
@@ -162,13 +124,6 @@ void QuorvaneMidSideProcessor<SampleType>::reset() noexcept
     laneChain.reset();
     widthDelay.reset();
     forceRefresh();
-}
-
-template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::setSettings (const EngineSettings& newSettings) noexcept
-{
-    settings = newSettings;
-    settingsGeneration.fetch_add (1, std::memory_order_release);
 }
 
 template <typename SampleType>

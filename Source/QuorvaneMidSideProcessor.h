@@ -65,8 +65,39 @@ struct ColumnSettings
     RelaxedFloat colour, driveDb, character, compressorGainDb;
 
     /** The field a word of the column template names. */
-    RelaxedFloat& field (ColumnWord word) noexcept;
-    const RelaxedFloat& field (ColumnWord word) const noexcept;
+    RelaxedFloat& field (ColumnWord word) noexcept
+    {
+        switch (word)
+        {
+            case ColumnWord::Flip:         return flip;
+            case ColumnWord::Phase:        return phase;
+            case ColumnWord::Mute:         return mute;
+            case ColumnWord::Vol:          return volumeDb;
+            case ColumnWord::Pan:          return pan;
+            case ColumnWord::Filter:       return bandSelector;
+            case ColumnWord::FilterFreq1:  return bands[0].frequency;
+            case ColumnWord::FilterQ1:     return bands[0].q;
+            case ColumnWord::FilterGain1:  return bands[0].gainDb;
+            case ColumnWord::FilterShelf1: return lowShelf;
+            case ColumnWord::FilterFreq2:  return bands[1].frequency;
+            case ColumnWord::FilterQ2:     return bands[1].q;
+            case ColumnWord::FilterGain2:  return bands[1].gainDb;
+            case ColumnWord::FilterFreq3:  return bands[2].frequency;
+            case ColumnWord::FilterQ3:     return bands[2].q;
+            case ColumnWord::FilterGain3:  return bands[2].gainDb;
+            case ColumnWord::FilterFreq4:  return bands[3].frequency;
+            case ColumnWord::FilterQ4:     return bands[3].q;
+            case ColumnWord::FilterGain4:  return bands[3].gainDb;
+            case ColumnWord::FilterShelf4: return highShelf;
+            case ColumnWord::DistColor:    return colour;
+            case ColumnWord::DistGain:     return driveDb;
+            case ColumnWord::CompressType: return character;
+            case ColumnWord::CompressGain: return compressorGainDb;
+        }
+        return flip;
+    }
+
+    const RelaxedFloat& field (ColumnWord word) const noexcept { return const_cast<ColumnSettings&> (*this).field (word); }
 };
 } // namespace quorvane
 
@@ -148,7 +179,19 @@ public:
 
     /** Hands the engine new parameter values. Safe from any thread; the
         engine picks them up at its next sample. */
-    void setSettings (const EngineSettings& newSettings) noexcept;
+    void setSettings (const EngineSettings& newSettings) noexcept
+    {
+        changeSettings ([&newSettings] (EngineSettings& s) { s = newSettings; });
+    }
+
+    /** Lets `write` change the values in place, then tells the audio thread.
+        Safe from any thread. */
+    template <typename Write>
+    void changeSettings (Write&& write) noexcept
+    {
+        write (settings);
+        settingsGeneration.fetch_add (1, std::memory_order_release);
+    }
 
     /** The values the engine is working from. */
     const EngineSettings& getSettings() const noexcept { return settings; }

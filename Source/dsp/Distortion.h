@@ -91,6 +91,8 @@ public:
 
     void setColour (int lane, DistortionColour colour) noexcept
     {
+        if (colours[(size_t) lane] == (int) colour)
+            return;
         colours[(size_t) lane] = (int) colour;
         for (int c = 0; c < numColours; ++c)
             setLane (colourMasks[(size_t) c], lane, c == (int) colour);

@@ -66,13 +66,17 @@ public:
         auto& current = bands[(size_t) lane][(size_t) band];
         if (current == values)
             return;
+        const auto wasOn = isBandOn (current.frequency);
         current = values;
         designBand (lane, band);
-        updateRunningSlots();
+        if (isBandOn (values.frequency) != wasOn)
+            updateRunningSlots();
     }
 
     void setShelves (int lane, bool lowShelf, bool highShelf) noexcept
     {
+        if (lowShelves[(size_t) lane] == lowShelf && highShelves[(size_t) lane] == highShelf)
+            return;
         lowShelves[(size_t) lane] = lowShelf;
         highShelves[(size_t) lane] = highShelf;
         updateRunningSlots();
