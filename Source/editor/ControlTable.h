@@ -81,6 +81,8 @@ constexpr ColumnBoxes sectionCaptions (int left, int mid, int right)
     return { { left, y, w, h }, { mid, y, w, h }, { right, y, w, h } };
 }
 
+constexpr Box toggle (int x, int y) { return { x, y, toggleWidth, toggleHeight }; }
+
 constexpr ColumnBoxes toggles (int left, int mid, int right, int y)
 {
     constexpr int w = toggleWidth, h = toggleHeight;
@@ -177,7 +179,7 @@ struct SwitchRow
 /** The column switches, in creation order. The two shelf switches share a place:
     only one of them shows at a time. */
 constexpr std::array<SwitchRow, 5> switchRows { {
-    { "Flip", true, 0, { { 112, 129, layout::toggleWidth, layout::toggleHeight }, {}, { 651, 129, layout::toggleWidth, layout::toggleHeight } } },
+    { "Flip", true, 0, { layout::toggle (112, 129), {}, layout::toggle (651, 129) } },
     { "Phase", false, 0, layout::toggles (189, 459, 728, 82) },
     { "Mute", false, 0, layout::toggles (189, 459, 728, 101) },
     { "FilterShelf1", false, 1, layout::toggles (182, 451, 721, 221) },
@@ -227,5 +229,5 @@ constexpr std::array<GlobalKnobRow, 3> bottomSliderRows { {
     { "output", ValueFormat::decibel, KnobLook::horizontal, { 605, 455, 178, 15 }, { 662, 476, 65, 17 } },
 } };
 
-constexpr Box syncBox { 379, 418, layout::toggleWidth, layout::toggleHeight };
+constexpr Box syncBox = layout::toggle (379, 418);
 } // namespace quorvane::editor
