@@ -106,7 +106,7 @@ void Editor::initializeControls()
                                quorvane::fontFromTypeface (typefaces.smallerCaption, 11.0f),
                                quorvane::fontFromTypeface (typefaces.horizontalSliderCaption, 16.0f) };
 
-    width.setUp (*this, valueTreeState, widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
+    widthControl.setUp (*this, valueTreeState, widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
 
     for (auto column : columns)
         _setUpColumn (column, fonts);
@@ -193,8 +193,8 @@ void Editor::_setUpSwitch (SwitchControl& control, const juce::String& parameter
 //==============================================================================
 void Editor::resized()
 {
-    width.slider.setBounds (rectangleOf (widthKnobRow.knob));
-    width.caption.setBounds (rectangleOf (widthKnobRow.caption));
+    widthControl.slider.setBounds (rectangleOf (widthKnobRow.knob));
+    widthControl.caption.setBounds (rectangleOf (widthKnobRow.caption));
 
     for (auto column : columns)
     {

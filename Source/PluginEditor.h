@@ -29,7 +29,7 @@ public:
     //==============================================================================
     // Controls by role: rows are indices into the tables of editor/ControlTable.h.
     KnobControl& knob (Column, int knobRow);
-    KnobControl& widthKnob() { return width; }
+    KnobControl& widthKnob() { return widthControl; }
     KnobControl& bottomSlider (int bottomSliderRow) { return bottomSliders[(size_t) bottomSliderRow]; }
     juce::TextButton& bandButton (Column, int band);
     juce::ToggleButton& switchButton (Column, int switchRow);
@@ -177,7 +177,7 @@ private:
 
     // Controls in creation order; every control is declared after the looks that draw
     // it, and every attachment after the control it binds.
-    KnobControl width;
+    KnobControl widthControl;
     std::array<ColumnControls, quorvane::editor::columns.size()> columnControls;
     SwitchControl sync;
     std::array<KnobControl, quorvane::editor::bottomSliderRows.size()> bottomSliders;
