@@ -17,7 +17,12 @@ cp -R "$artefacts/VST3/Quorvane.vst3" "$vst3_dir/"
 cp -R "$artefacts/LV2/Quorvane.lv2" "$lv2_dir/"
 
 if command -v lv2info >/dev/null 2>&1; then
-    LV2_PATH="$lv2_dir" lv2info "http://quorvane.audio/plugins/midside" | grep -q "Quorvane Mid Side Processor" \
+    # The whole output is captured before it is searched: with a pipe into
+    # `grep -q`, grep may exit before lv2info has written everything, and under
+    # pipefail the killed writer would fail the check for a bundle that loads.
+    info="$(LV2_PATH="$lv2_dir" lv2info "http://quorvane.audio/plugins/midside" 2>&1)" \
+        || { echo "error: lv2info cannot load the installed LV2 bundle" >&2; exit 1; }
+    grep -q "Quorvane Mid Side Processor" <<<"$info" \
         || { echo "error: the installed LV2 bundle does not load in lv2info" >&2; exit 1; }
 fi
 

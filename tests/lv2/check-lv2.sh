@@ -19,7 +19,7 @@ cp -R "$bundle" "$work/lv2/"
 export LV2_PATH="$work/lv2"
 
 info="$(lv2info "$uri")"
-grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does not show the plug-in"; echo "$info" | head -20; exit 1; }
+grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does not show the plug-in"; printf '%s\n' "$info" | sed -n 1,20p; exit 1; }
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol" <<<"$info" || { echo "lv2info shows no port $symbol"; exit 1; }
 done
