@@ -27,6 +27,19 @@ TEST (RenderOptions, ParsesEveryOption)
     EXPECT_EQ (o.blockSize, 128);
 }
 
+TEST (RenderOptions, PresetsByNameAndTheirList)
+{
+    const auto withPreset = parseArguments ({ "in.wav", "out.wav", "--preset", "Mono Low End", "--set", "width=10" }, {});
+    ASSERT_TRUE (withPreset.options.has_value()) << withPreset.error;
+    EXPECT_EQ (withPreset.options->presetName, juce::String ("Mono Low End"));
+    EXPECT_FALSE (withPreset.options->listPresets);
+    EXPECT_EQ (withPreset.options->assignments.size(), 1u);
+
+    const auto listing = parseArguments ({ "--list-presets" }, {});
+    ASSERT_TRUE (listing.options.has_value()) << listing.error;
+    EXPECT_TRUE (listing.options->listPresets);
+}
+
 TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
 {
     const juce::StringArray bad[] = {
@@ -40,6 +53,10 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
         { "a.wav", "b.wav", "--block", "many" },
         { "a.wav", "b.wav", "--state" },
         { "a.wav", "b.wav", "--frobnicate" },
+        { "a.wav", "b.wav", "--preset" },
+        { "a.wav", "b.wav", "--preset", " " },
+        { "a.wav", "b.wav", "--preset", "Init", "--state", "s.state" },
+        { "a.wav", "--list-presets" },
     };
     for (const auto& args : bad)
     {

@@ -1,5 +1,6 @@
 // quorvane-render: runs the plug-in's processor over a WAV file, offline.
 
+#include "FactoryPresets.h"
 #include "PluginProcessor.h"
 #include "RenderChecks.h"
 #include "RenderOptions.h"
@@ -77,6 +78,22 @@ void loadState (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce:
         problem.isNotEmpty())
         failWith (problem);
     processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void loadPreset (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& name)
+{
+    const auto& presets = quorvane::presets::factoryPresets();
+    const auto* preset = quorvane::presets::findPreset (presets, name);
+    if (preset == nullptr)
+        failWith ("unknown preset '" + name + "'; there are " + juce::String ((int) presets.size())
+                  + ", listed by quorvane-render --list-presets");
+    quorvane::presets::applyPreset (processor, *preset);
+}
+
+void listPresets()
+{
+    for (const auto& preset : quorvane::presets::factoryPresets())
+        std::cout << preset.name << "\t" << preset.description << "\n";
 }
 
 void applyAssignments (TWQuorvaneMidSideProcessorAudioProcessor& processor, const RenderOptions& options)
@@ -229,6 +246,12 @@ int main (int argc, char* argv[])
     const auto& options = *parsed.options;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
+    if (options.listPresets)
+    {
+        listPresets();
+        return 0;
+    }
+
     try
     {
         auto reader = openInput (options.input);
@@ -237,6 +260,8 @@ int main (int argc, char* argv[])
 
         if (options.stateToLoad)
             loadState (processor, *options.stateToLoad);
+        if (options.presetName)
+            loadPreset (processor, *options.presetName);
         applyAssignments (processor, options);
 
         renderFile (processor, *reader, options);
