@@ -29,11 +29,11 @@ add_custom_command(OUTPUT "${presets_source}"
     DEPENDS "${QUORVANE_PRESETS_FILE}" "${CMAKE_CURRENT_LIST_FILE}"
     VERBATIM)
 
-add_library(QuorvanePresets STATIC tools/presets/FactoryPresets.cpp "${presets_source}")
+add_library(QuorvanePresets STATIC tools/presets/FactoryPresets.cpp tools/presets/PresetFiles.cpp "${presets_source}")
 quorvane_use_shared_code(QuorvanePresets)
 target_include_directories(QuorvanePresets PUBLIC tools/presets)
 
-add_executable(quorvane-presets tools/presets/main.cpp tools/presets/PresetFiles.cpp)
+add_executable(quorvane-presets tools/presets/main.cpp)
 quorvane_use_shared_code(quorvane-presets)
 target_link_libraries(quorvane-presets PRIVATE QuorvanePresets)
 

@@ -272,8 +272,8 @@ TEST (PresetSound, LevelsStayUsableWithoutHardClipping)
 
         SCOPED_TRACE (preset.name);
         EXPECT_LT (m.clippedShare, 0.001) << "clips hard";
-        EXPECT_GT (m.totalRmsDb - init().totalRmsDb, -12.0) << "much quieter than the defaults";
-        EXPECT_LT (m.totalRmsDb - init().totalRmsDb, 4.0) << "much louder than the defaults";
+        EXPECT_GT (m.totalRmsDb - init().totalRmsDb, -6.0) << "much quieter than the defaults";
+        EXPECT_LT (m.totalRmsDb - init().totalRmsDb, 3.0) << "much louder than the defaults";
     }
 }
 

@@ -53,6 +53,8 @@ expect_error "no audio after the header" "promises 192000 frames, the file holds
 expect_error "sample rate of 1 Hz" "sample rate of 1 Hz" "$work/1hz.wav" "$work/out-j.wav"
 expect_error "state file of other bytes" "junk.state is not a saved state: 27 bytes" "$work/in.wav" "$work/out-k.wav" --state "$work/junk.state"
 expect_error "a WAV file as state" "in-as.state is not a saved state" "$work/in.wav" "$work/out-l.wav" --state "$work/in-as.state"
+expect_error "unknown preset" "unknown preset 'No Such Preset'; there are" "$work/in.wav" "$work/out-m.wav" --preset "No Such Preset"
+expect_error "preset and state together" "give one of them" "$work/in.wav" "$work/out-n.wav" --preset Init --state "$work/junk.state"
 
 # Progress goes to standard error only when it is a terminal.
 quiet="$("$render" "$work/in.wav" "$work/quiet.wav" 2>&1)" || fail "render for the progress check"
@@ -69,6 +71,27 @@ fi
 "$tools/quorvane-wav-compare" "$work/first.wav" "$work/second.wav" 0 || fail "state did not reproduce the render"
 "$render" "$work/in.wav" "$work/plain.wav" || fail "render at defaults"
 "$tools/quorvane-wav-compare" "$work/first.wav" "$work/plain.wav" 0 >/dev/null && fail "settings had no effect"
+
+# Every listed preset renders; the clean one sounds as the defaults, every other
+# one differently.
+presets="$("$render" --list-presets)" || fail "--list-presets"
+[ "$(wc -l <<<"$presets")" -ge 12 ] || fail "--list-presets lists $(wc -l <<<"$presets") presets"
+while IFS=$'\t' read -r name description; do
+    [ -n "$name" ] && [ -n "$description" ] || fail "preset line without a name and a description: $name"
+    "$render" "$work/in.wav" "$work/preset.wav" --preset "$name" || { fail "render with preset $name"; continue; }
+    if [ "$name" = "Init" ]; then
+        "$tools/quorvane-wav-compare" "$work/plain.wav" "$work/preset.wav" 0 >/dev/null || fail "Init does not sound as the defaults"
+    elif "$tools/quorvane-wav-compare" "$work/plain.wav" "$work/preset.wav" 1e-3 >/dev/null; then
+        fail "preset $name sounds as the defaults"
+    fi
+done <<<"$presets"
+# Names are found whatever their case, and --set applies on top of a preset.
+"$render" "$work/in.wav" "$work/lower.wav" --preset "mono low end" || fail "preset name in lower case"
+"$render" "$work/in.wav" "$work/exact.wav" --preset "Mono Low End" --save-state "$work/preset.state" || fail "preset by its name"
+"$tools/quorvane-wav-compare" "$work/lower.wav" "$work/exact.wav" 0 >/dev/null || fail "the name's case changed the render"
+"$render" "$work/in.wav" "$work/over.wav" --preset "Mono Low End" --set leftFilterFreq1=19 --set rightFilterFreq1=19 \
+    || fail "preset with --set"
+"$tools/quorvane-wav-compare" "$work/plain.wav" "$work/over.wav" 0 >/dev/null || fail "--set did not apply after the preset"
 
 [ $failures -eq 0 ] && echo "renderer checks passed"
 exit $failures
