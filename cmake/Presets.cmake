@@ -47,10 +47,11 @@ add_custom_command(OUTPUT "${vst3_presets_stamp}"
 add_custom_target(QuorvaneVst3Presets ALL DEPENDS "${vst3_presets_stamp}")
 
 # The framework's helper writes the LV2 manifest after linking; the presets
-# replace its program entry right after. A changed data file relinks the bundle
-# so that both run again.
+# replace its program entry right after. A changed data file or generator
+# relinks the bundle so that both run again.
 add_dependencies(Quorvane_LV2 quorvane-presets)
-set_property(TARGET Quorvane_LV2 APPEND PROPERTY LINK_DEPENDS "${QUORVANE_PRESETS_FILE}")
+set_property(TARGET Quorvane_LV2 APPEND PROPERTY LINK_DEPENDS
+    "${QUORVANE_PRESETS_FILE}" "$<TARGET_FILE:quorvane-presets>")
 add_custom_command(TARGET Quorvane_LV2 POST_BUILD
     COMMAND quorvane-presets "${QUORVANE_PRESETS_FILE}" --lv2-bundle "$<TARGET_FILE_DIR:Quorvane_LV2>"
     VERBATIM)

@@ -15,6 +15,7 @@ using namespace quorvane::presets;
 
 const juce::String lv2PresetsFileName = "presets.ttl";
 
+/** Reports the error and returns false, for the writers' results. */
 bool fail (const juce::String& message)
 {
     std::cerr << "quorvane-presets: " << message << std::endl;
@@ -65,11 +66,13 @@ int main (int argc, char* argv[])
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     const auto dataFile = cwd.getChildFile (juce::String::fromUTF8 (argv[1]));
-    if (! dataFile.existsAsFile())
-        return fail (dataFile.getFullPathName() + " not found") ? 0 : 1;
-    const auto parsed = parsePresets (dataFile.loadFileAsString());
+    const auto parsed = dataFile.existsAsFile() ? parsePresets (dataFile.loadFileAsString())
+                                                : ParseResult { {}, "file not found" };
     if (parsed.error.isNotEmpty())
-        return fail (dataFile.getFullPathName() + ": " + parsed.error) ? 0 : 1;
+    {
+        fail (dataFile.getFullPathName() + ": " + parsed.error);
+        return 1;
+    }
 
     for (int i = 2; i + 1 < argc; i += 2)
     {
