@@ -104,3 +104,14 @@ TEST (PresetData, AStateFromAPresetRestoresItsValues)
         }
     }
 }
+
+TEST (PresetData, TheReadmeTableListsEveryPresetAsTheDataDescribesIt)
+{
+    const auto readme = juce::File (QUORVANE_README).loadFileAsString();
+    int rows = 0;
+    for (const auto& line : juce::StringArray::fromLines (readme))
+        rows += line.startsWith ("| ") && findPreset (factoryPresets(), line.fromFirstOccurrenceOf ("| ", false, false).upToFirstOccurrenceOf (" |", false, false)) != nullptr;
+    EXPECT_EQ (rows, (int) factoryPresets().size());
+    for (const auto& preset : factoryPresets())
+        EXPECT_TRUE (readme.contains ("| " + preset.name + " | " + preset.description + " |")) << preset.name;
+}
