@@ -1,6 +1,9 @@
-// Cost of one four-lane call of each vector function ("perCall", seconds):
-// the lanes' own functions, the C library lane by lane, and glibc's vector
-// math library where it exists, on inputs in the ranges the engine meets.
+// Cost of one four-lane call of each vector function, in seconds: "perCall"
+// for independent calls (throughput) and "chained" with each call's input
+// taken from the previous result (latency, which is what the per-sample
+// chain of the engine pays). The lanes' own functions, the C library lane by
+// lane, and glibc's vector math library where it exists, on inputs in the
+// ranges the engine meets.
 
 #include "dsp/LaneMath.h"
 
@@ -45,31 +48,51 @@ struct Inputs
     Vec at (int call) const { return quorvane::lanes::load (values.data() + 4 * call); }
 };
 
-template <typename Fn>
-void run (benchmark::State& state, const Inputs& inputs, Fn fn)
+/** Feeds each result back as the next input through y * scale + offset,
+    which keeps it inside the function's range. */
+struct Chain
 {
+    float scale, offset;
+};
+
+template <typename Fn>
+void run (benchmark::State& state, const Inputs& inputs, Chain chain, Fn fn)
+{
+    const auto perCall = benchmark::Counter (callsPerIteration, benchmark::Counter::kIsIterationInvariantRate
+                                                                    | benchmark::Counter::kInvert);
+    if (state.range (1) == 0)
+    {
+        for (auto _ : state)
+            for (int call = 0; call < callsPerIteration; ++call)
+            {
+                auto y = fn (inputs.at (call));
+                benchmark::DoNotOptimize (y);
+            }
+        state.counters["perCall"] = perCall;
+        return;
+    }
+    auto y = inputs.at (0);
+    const auto scale = quorvane::lanes::splat (chain.scale), offset = quorvane::lanes::splat (chain.offset);
     for (auto _ : state)
         for (int call = 0; call < callsPerIteration; ++call)
-        {
-            auto y = fn (inputs.at (call));
-            benchmark::DoNotOptimize (y);
-        }
-    state.counters["perCall"] = benchmark::Counter (callsPerIteration, benchmark::Counter::kIsIterationInvariantRate
-                                                                           | benchmark::Counter::kInvert);
+            y = fn (y * scale + offset);
+    benchmark::DoNotOptimize (y);
+    state.counters["chained"] = perCall;
 }
 
 using quorvane::lanes::MathMode;
 
 template <typename Own, typename Exact, typename Library>
-void runImplementation (benchmark::State& state, const Inputs& inputs, Own ownFn, Exact exactFn, [[maybe_unused]] Library libraryFn)
+void runImplementation (benchmark::State& state, const Inputs& inputs, Chain chain, Own ownFn, Exact exactFn,
+                        [[maybe_unused]] Library libraryFn)
 {
     switch ((int) state.range (0))
     {
-        case own:      run (state, inputs, ownFn); break;
-        case cLibrary: run (state, inputs, exactFn); break;
+        case own:      run (state, inputs, chain, ownFn); break;
+        case cLibrary: run (state, inputs, chain, exactFn); break;
         default:
 #if QUORVANE_HAVE_LIBMVEC
-            run (state, inputs, libraryFn);
+            run (state, inputs, chain, libraryFn);
 #else
             state.SkipWithError ("no vector math library");
 #endif
@@ -86,7 +109,7 @@ void BM_Tanh (benchmark::State& state)
 {
     // The colours' tanh arguments at up to +24 dB of drive.
     static const Inputs inputs (-16.0f, 16.0f);
-    runImplementation (state, inputs, [] (Vec x) { return quorvane::lanes::fastTanh (x); },
+    runImplementation (state, inputs, { 1.7f, 0.1f }, [] (Vec x) { return quorvane::lanes::fastTanh (x); },
                        [] (Vec x) { return quorvane::lanes::tanh (x, MathMode::exact); },
                        QUORVANE_LIBMVEC_CALL (_ZGVbN4v_tanhf (x.v)));
 }
@@ -94,7 +117,7 @@ void BM_Tanh (benchmark::State& state)
 void BM_Exp (benchmark::State& state)
 {
     static const Inputs inputs (-16.0f, 0.0f);
-    runImplementation (state, inputs, [] (Vec x) { return quorvane::lanes::fastExp (x); },
+    runImplementation (state, inputs, { -1.7f, 0.1f }, [] (Vec x) { return quorvane::lanes::fastExp (x); },
                        [] (Vec x) { return quorvane::lanes::exp (x, MathMode::exact); },
                        QUORVANE_LIBMVEC_CALL (_ZGVbN4v_expf (x.v)));
 }
@@ -102,7 +125,7 @@ void BM_Exp (benchmark::State& state)
 void BM_Sin (benchmark::State& state)
 {
     static const Inputs inputs (-100.0f, 100.0f);
-    runImplementation (state, inputs, [] (Vec x) { return quorvane::lanes::fastSin (x); },
+    runImplementation (state, inputs, { 5.0f, 0.1f }, [] (Vec x) { return quorvane::lanes::fastSin (x); },
                        [] (Vec x) { return quorvane::lanes::sin (x, MathMode::exact); },
                        QUORVANE_LIBMVEC_CALL (_ZGVbN4v_sinf (x.v)));
 }
@@ -112,7 +135,7 @@ void BM_PowerLaw (benchmark::State& state)
     // Envelope over threshold while compressing, at the "Hard" exponent.
     static const Inputs inputs (1.0f, 8.0f);
     const auto exponent = quorvane::lanes::splat (1.0f / 8.0f - 1.0f);
-    runImplementation (state, inputs, [exponent] (Vec x) { return quorvane::lanes::fastPowOfAtLeastOne (x, exponent); },
+    runImplementation (state, inputs, { -1.0f, 3.0f }, [exponent] (Vec x) { return quorvane::lanes::fastPowOfAtLeastOne (x, exponent); },
                        [exponent] (Vec x) { return quorvane::lanes::pow (x, exponent, MathMode::exact); },
 #if QUORVANE_HAVE_LIBMVEC
                        [exponent] (Vec x) { return Vec { _ZGVbN4vv_powf (x.v, exponent.v) }; }
@@ -123,8 +146,9 @@ void BM_PowerLaw (benchmark::State& state)
 }
 } // namespace
 
-// Argument "impl": 0 the lanes' own, 1 the C library per lane, 2 glibc's libmvec.
-BENCHMARK (BM_Tanh)->ArgName ("impl")->DenseRange (0, 2);
-BENCHMARK (BM_Exp)->ArgName ("impl")->DenseRange (0, 2);
-BENCHMARK (BM_Sin)->ArgName ("impl")->DenseRange (0, 2);
-BENCHMARK (BM_PowerLaw)->ArgName ("impl")->DenseRange (0, 2);
+// Arguments "impl": 0 the lanes' own, 1 the C library per lane, 2 glibc's
+// libmvec; "chained": 0 independent calls, 1 each call fed by the previous.
+BENCHMARK (BM_Tanh)->ArgNames ({ "impl", "chained" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+BENCHMARK (BM_Exp)->ArgNames ({ "impl", "chained" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+BENCHMARK (BM_Sin)->ArgNames ({ "impl", "chained" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+BENCHMARK (BM_PowerLaw)->ArgNames ({ "impl", "chained" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
