@@ -12,5 +12,6 @@ filter="${1:-^BM_EveryStage_(Colour/colour:2|Character/character:3)/path:1}"
 data="$(mktemp -d)/perf.data"
 taskset -c "${QUORVANE_BENCH_CORE:-0}" perf record -q -e cpu-clock -o "$data" \
     "$build_dir/bench/quorvane-bench" --benchmark_filter="$filter" --benchmark_min_time=2 >/dev/null
-perf report -i "$data" --stdio --no-children --sort symbol 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n "${2:-12}"
+perf report -i "$data" --stdio --no-children --sort symbol 2>/dev/null | grep -v '^#' | grep -v '^$' |
+    sed -E 's/[[:space:]-]+$//' | head -n "${2:-12}"
 rm -rf "$(dirname "$data")"
