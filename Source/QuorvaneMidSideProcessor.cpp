@@ -103,7 +103,7 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (const juce::dsp::ProcessSpec
 
     for (auto& chain : chains)
         chain.prepare (spec);
-    laneChain.prepare (spec);
+    laneChains.prepare (spec);
 
     widthDelay.prepare ({ spec.sampleRate, juce::jmax (1u, spec.maximumBlockSize), juce::jmax (1u, spec.numChannels) });
     widthDelay.setMaximumDelayInSamples (juce::jmax (1, static_cast<int> (sampleRate)));
@@ -121,7 +121,7 @@ void QuorvaneMidSideProcessor<SampleType>::reset() noexcept
 {
     for (auto& chain : chains)
         chain.reset();
-    laneChain.reset();
+    laneChains.reset();
     widthDelay.reset();
     forceRefresh();
 }
@@ -131,7 +131,7 @@ void QuorvaneMidSideProcessor<SampleType>::setProcessingPath (Path newPath, lane
 {
     path = newPath;
     mathMode = lanes::hasFastMath() ? newMode : lanes::MathMode::exact;
-    laneChain.setMath ({ mathMode });
+    laneChains.setMath ({ mathMode });
     forceRefresh(); // only the chains in use follow the settings
 }
 
@@ -165,7 +165,7 @@ void QuorvaneMidSideProcessor<SampleType>::refreshColumns() noexcept
     {
         const auto chainSettings = chainSettingsOf (*columns[i]);
         if (path == Path::lanes)
-            laneChain.set ((int) i, chainSettings);
+            laneChains.set ((int) i, chainSettings);
         else
             chains[i].set (0, chainSettings);
     }
@@ -174,63 +174,87 @@ void QuorvaneMidSideProcessor<SampleType>::refreshColumns() noexcept
 }
 
 template <typename SampleType>
-typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
-    QuorvaneMidSideProcessor<SampleType>::runChainsOneByOne (const qdsp::RoutedInputs<SampleType>& in) noexcept
-{
-    const auto mid = chains[0].processSample (in.midBus);
-    const auto left = chains[1].processSample (in.leftChainInput);
-    const auto right = chains[2].processSample (in.rightChainInput);
-    return { mid, left, right };
-}
-
-template <typename SampleType>
-typename QuorvaneMidSideProcessor<SampleType>::ChainOutputs
-    QuorvaneMidSideProcessor<SampleType>::runChainsInLanes (const qdsp::RoutedInputs<SampleType>& in) noexcept
-{
-    const auto out = laneChain.processSample (lanes::make (in.midBus, in.leftChainInput, in.rightChainInput, 0.0f));
-
-    alignas (16) float results[lanes::count];
-    lanes::store (results, out);
-    return { results[0], results[1], results[2] };
-}
-
-template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
     auto& block = context.getOutputBlock();
     const auto numSamples = (int) block.getNumSamples();
-    const auto numChannels = (int) block.getNumChannels();
-    if (! prepared || numSamples <= 0 || numChannels <= 0)
+    if (! prepared || numSamples <= 0 || block.getNumChannels() == 0)
         return;
 
+    for (int start = 0; start < numSamples; start += subBlockSize)
+        processSubBlock (block, start, juce::jmin (subBlockSize, numSamples - start));
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::processSubBlock (juce::dsp::AudioBlock<SampleType>& block, int start,
+                                                            int numSamples) noexcept
+{
+    refreshIfSettingsChanged();
+    splitAndRoute (block, start, numSamples);
+    runChains (numSamples);
+    recombine (block, start, numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::splitAndRoute (const juce::dsp::AudioBlock<SampleType>& block, int start,
+                                                          int numSamples) noexcept
+{
+    const auto numChannels = (int) block.getNumChannels();
     const auto divisor = static_cast<SampleType> (numChannels);
 
-    for (int n = 0; n < numSamples; ++n)
+    for (int i = 0; i < numSamples; ++i)
     {
-        refreshIfSettingsChanged();
-
         // Even channels make the left signal, odd channels the right.
         SampleType evenSum = 0, oddSum = 0;
         for (int ch = 0; ch < numChannels; ch += 2)
-            evenSum += block.getSample (ch, n);
+            evenSum += block.getSample (ch, start + i);
         for (int ch = 1; ch < numChannels; ch += 2)
-            oddSum += block.getSample (ch, n);
+            oddSum += block.getSample (ch, start + i);
 
         const auto left = evenSum / divisor, right = oddSum / divisor;
         const auto mid = (left + right) * static_cast<SampleType> (0.5);
         const auto side = (left - right) * static_cast<SampleType> (0.5);
 
         const auto routed = strip.process (side, mid, side);
-        const auto out = path == Path::lanes ? runChainsInLanes (routed) : runChainsOneByOne (routed);
+        chainBuffers[0][(size_t) i] = routed.midBus;
+        chainBuffers[1][(size_t) i] = routed.leftChainInput;
+        chainBuffers[2][(size_t) i] = routed.rightChainInput;
+    }
+}
 
-        widthDelay.pushSample (0, out.mid);
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::runChains (int numSamples) noexcept
+{
+    if (path == Path::lanes)
+    {
+        laneChains.process ({ chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() }, numSamples);
+        return;
+    }
+
+    for (size_t chain = 0; chain < chains.size(); ++chain)
+        for (int i = 0; i < numSamples; ++i)
+            chainBuffers[chain][(size_t) i] = chains[chain].processSample (chainBuffers[chain][(size_t) i]);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::recombine (juce::dsp::AudioBlock<SampleType>& block, int start,
+                                                      int numSamples) noexcept
+{
+    const auto numChannels = (int) block.getNumChannels();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mid = chainBuffers[0][(size_t) i], left = chainBuffers[1][(size_t) i],
+                   right = chainBuffers[2][(size_t) i];
+
+        widthDelay.pushSample (0, mid);
         const auto widthTerm = widthFactor * widthDelay.popSample (0);
 
-        const auto even = outputMatrixGain * ((out.left + out.mid) + widthTerm);
-        const auto odd = outputMatrixGain * ((out.mid - out.right) - widthTerm);
+        const auto even = outputMatrixGain * ((left + mid) + widthTerm);
+        const auto odd = outputMatrixGain * ((mid - right) - widthTerm);
 
         for (int ch = 0; ch < numChannels; ++ch)
-            block.setSample (ch, n, (ch % 2 == 0) ? even : odd);
+            block.setSample (ch, start + i, (ch % 2 == 0) ? even : odd);
     }
 }
 

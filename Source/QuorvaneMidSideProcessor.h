@@ -2,6 +2,7 @@
 
 #include "Parameters.h"
 #include "dsp/Chain.h"
+#include "dsp/LaneChains.h"
 #include "dsp/ChannelStrip.h"
 #include "dsp/SoftClip.h"
 
@@ -174,7 +175,8 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
 
-    /** Processes the wet signal in place. Does nothing before prepare(). */
+    /** Processes the wet signal in place, picking up new settings every 64
+        samples. Does nothing before prepare(). */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
     /** Hands the engine new parameter values. Safe from any thread; the
@@ -210,16 +212,16 @@ public:
     quorvane::lanes::MathMode getMathMode() const noexcept { return mathMode; }
 
 private:
-    struct ChainOutputs
-    {
-        SampleType mid, left, right;
-    };
+    // Settings are picked up between sub-blocks of this many samples.
+    static constexpr int subBlockSize = quorvane::dsp::LaneChains::maxBlockSize;
 
     void refreshIfSettingsChanged() noexcept;
     void refreshColumns() noexcept;
     void forceRefresh() noexcept;
-    ChainOutputs runChainsOneByOne (const quorvane::dsp::RoutedInputs<SampleType>& in) noexcept;
-    ChainOutputs runChainsInLanes (const quorvane::dsp::RoutedInputs<SampleType>& in) noexcept;
+    void processSubBlock (juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
+    void splitAndRoute (const juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
+    void runChains (int numSamples) noexcept;
+    void recombine (juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
 
     EngineSettings settings;
     std::atomic<juce::uint32> settingsGeneration { 0 };
@@ -227,7 +229,10 @@ private:
 
     quorvane::dsp::ChannelStrip<SampleType> strip;
     std::array<quorvane::dsp::Chain<SampleType>, 3> chains; // mid, left, right
-    quorvane::dsp::Chain<quorvane::lanes::Vec> laneChain;   // lanes 0..2: mid, left, right
+    quorvane::dsp::LaneChains laneChains;                     // the same three, side by side
+
+    // The chain inputs of a sub-block, processed in place into the chain outputs.
+    alignas (16) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
 
     juce::dsp::DelayLine<SampleType, juce::dsp::DelayLineInterpolationTypes::Linear> widthDelay;
     static constexpr float widthDelaySeconds = 0.008f;

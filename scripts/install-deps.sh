@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tools and the tests need.
+# Installs the Debian packages the build, the tools and the tests need, plus
+# any packages named as arguments (a script's own extras).
 # Idempotent: does nothing when everything is already present.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -82,19 +82,37 @@ public:
     template <typename Math>
     T processSample (T x, const Math& m) noexcept
     {
-        const T c = x * inputGain;
+        const T c = applyGain (x);
+        return applyGainLaw (c, followEnvelope (c), m);
+    }
+
+    // The three steps of processSample, for callers that run the stateless
+    // ones over several samples at once.
+
+    /** The gain before the compressor. */
+    T applyGain (T x) const noexcept { return x * inputGain; }
+
+    /** The peak envelope after one more sample; the only step with state. */
+    T followEnvelope (T c) noexcept
+    {
         const T level = abs (c);
         const T smoothing = select (greaterThan (level, envelope), attack, release);
         envelope = level + smoothing * (envelope - level);
+        return envelope;
+    }
 
-        const auto compressing = greaterOrEqual (envelope, threshold);
+    /** The compressed sample for an envelope value. */
+    template <typename Math>
+    T applyGainLaw (T c, T envelopeValue, const Math& m) const noexcept
+    {
+        const auto compressing = greaterOrEqual (envelopeValue, threshold);
         if (! any (compressing))
             return c;
 
         // Lanes below their threshold take base 1, so a vector power function
         // never meets a zero base and its slow special-case path.
         const auto one = splat<T> (1.0f);
-        const T base = select (compressing, envelope * thresholdInverse, one);
+        const T base = select (compressing, envelopeValue * thresholdInverse, one);
         return select (compressing, m.pow (base, gainExponent), one) * c;
     }
 

@@ -3,31 +3,23 @@
 // Four float lanes processed together: SSE2 where the compiler offers it, plain
 // arrays otherwise. Transcendental functions come in two flavours: `exact`
 // evaluates each lane with the C library's scalar function (bit-identical to
-// scalar code), `fast` uses glibc's vector math library where it is available.
+// scalar code), `fast` uses the lanes' own functions (VectorMath.h).
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+// Defining QUORVANE_LANES_SSE2 as 0 selects the plain arrays anywhere (the
+// tests build both).
+#ifndef QUORVANE_LANES_SSE2
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define QUORVANE_LANES_SSE2 1
+ #else
+  #define QUORVANE_LANES_SSE2 0
+ #endif
+#endif
+#if QUORVANE_LANES_SSE2
  #include <emmintrin.h>
- #define QUORVANE_LANES_SSE2 1
-#else
- #define QUORVANE_LANES_SSE2 0
-#endif
-
-#ifndef QUORVANE_HAVE_LIBMVEC
- #define QUORVANE_HAVE_LIBMVEC 0
-#endif
-
-#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
-extern "C"
-{
-    __m128 _ZGVbN4v_tanhf (__m128);
-    __m128 _ZGVbN4v_expf (__m128);
-    __m128 _ZGVbN4v_sinf (__m128);
-    __m128 _ZGVbN4vv_powf (__m128, __m128);
-}
 #endif
 
 namespace quorvane::lanes
@@ -40,6 +32,26 @@ struct Vec
     __m128 v;
 #else
     float v[count];
+#endif
+};
+
+/** Four 32-bit integer lanes, for the bit work of the vector functions. */
+struct Ints
+{
+#if QUORVANE_LANES_SSE2
+    __m128i v;
+#else
+    std::int32_t v[count];
+#endif
+};
+
+/** Four double lanes, for the steps that need more than float precision. */
+struct Doubles
+{
+#if QUORVANE_LANES_SSE2
+    __m128d low, high;
+#else
+    double v[count];
 #endif
 };
 
@@ -73,6 +85,29 @@ inline Vec select (Mask m, Vec ifTrue, Vec ifFalse) noexcept
     return { _mm_or_ps (_mm_and_ps (m.v, ifTrue.v), _mm_andnot_ps (m.v, ifFalse.v)) };
 }
 inline bool any (Mask m) noexcept { return _mm_movemask_ps (m.v) != 0; }
+inline Vec min (Vec a, Vec b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+inline Vec max (Vec a, Vec b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+inline Vec bitAnd (Vec a, Vec b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
+inline Vec bitXor (Vec a, Vec b) noexcept { return { _mm_xor_ps (a.v, b.v) }; }
+inline Ints splatInt (std::int32_t x) noexcept { return { _mm_set1_epi32 (x) }; }
+inline Ints operator+ (Ints a, Ints b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
+inline Ints operator- (Ints a, Ints b) noexcept { return { _mm_sub_epi32 (a.v, b.v) }; }
+inline Ints bitAnd (Ints a, Ints b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
+template <int bits>
+inline Ints shiftLeft (Ints a) noexcept { return { _mm_slli_epi32 (a.v, bits) }; }
+template <int bits>
+inline Ints shiftRight (Ints a) noexcept { return { _mm_srai_epi32 (a.v, bits) }; }
+/** Nearest integer, ties to even (the default rounding mode). */
+inline Ints roundToInt (Vec a) noexcept { return { _mm_cvtps_epi32 (a.v) }; }
+inline Vec toFloat (Ints a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
+inline Ints bitsOf (Vec a) noexcept { return { _mm_castps_si128 (a.v) }; }
+inline Vec fromBits (Ints a) noexcept { return { _mm_castsi128_ps (a.v) }; }
+inline Doubles toDoubles (Vec a) noexcept { return { _mm_cvtps_pd (a.v), _mm_cvtps_pd (_mm_movehl_ps (a.v, a.v)) }; }
+inline Vec toFloats (Doubles a) noexcept { return { _mm_movelh_ps (_mm_cvtpd_ps (a.low), _mm_cvtpd_ps (a.high)) }; }
+inline Doubles loadDoubles (const double* p) noexcept { return { _mm_load_pd (p), _mm_load_pd (p + 2) }; }
+inline Doubles operator+ (Doubles a, Doubles b) noexcept { return { _mm_add_pd (a.low, b.low), _mm_add_pd (a.high, b.high) }; }
+inline Doubles operator* (Doubles a, Doubles b) noexcept { return { _mm_mul_pd (a.low, b.low), _mm_mul_pd (a.high, b.high) }; }
+inline Doubles operator/ (Doubles a, Doubles b) noexcept { return { _mm_div_pd (a.low, b.low), _mm_div_pd (a.high, b.high) }; }
 inline float lane (Vec a, int index) noexcept
 {
     alignas (16) float out[count];
@@ -119,6 +154,59 @@ inline Vec select (Mask m, Vec ifTrue, Vec ifFalse) noexcept
     return r;
 }
 inline bool any (Mask m) noexcept { return (m.v[0] | m.v[1] | m.v[2] | m.v[3]) != 0; }
+inline Vec min (Vec a, Vec b) noexcept { return map2 (a, b, [] (float x, float y) { return y < x ? y : x; }); }
+inline Vec max (Vec a, Vec b) noexcept { return map2 (a, b, [] (float x, float y) { return y > x ? y : x; }); }
+
+template <typename Op>
+inline Ints mapInts (Ints a, Ints b, Op op) noexcept
+{
+    Ints r;
+    for (int i = 0; i < count; ++i)
+        r.v[i] = op (a.v[i], b.v[i]);
+    return r;
+}
+inline Ints bitsOf (Vec a) noexcept { Ints r; std::memcpy (r.v, a.v, sizeof (r.v)); return r; }
+inline Vec fromBits (Ints a) noexcept { Vec r; std::memcpy (r.v, a.v, sizeof (r.v)); return r; }
+inline Vec bitAnd (Vec a, Vec b) noexcept { return fromBits (mapInts (bitsOf (a), bitsOf (b), [] (std::int32_t x, std::int32_t y) { return x & y; })); }
+inline Vec bitXor (Vec a, Vec b) noexcept { return fromBits (mapInts (bitsOf (a), bitsOf (b), [] (std::int32_t x, std::int32_t y) { return x ^ y; })); }
+inline Ints splatInt (std::int32_t x) noexcept { return { { x, x, x, x } }; }
+// Unsigned arithmetic wraps like the SIMD instructions do.
+inline Ints operator+ (Ints a, Ints b) noexcept { return mapInts (a, b, [] (std::int32_t x, std::int32_t y) { return (std::int32_t) ((std::uint32_t) x + (std::uint32_t) y); }); }
+inline Ints operator- (Ints a, Ints b) noexcept { return mapInts (a, b, [] (std::int32_t x, std::int32_t y) { return (std::int32_t) ((std::uint32_t) x - (std::uint32_t) y); }); }
+inline Ints bitAnd (Ints a, Ints b) noexcept { return mapInts (a, b, [] (std::int32_t x, std::int32_t y) { return x & y; }); }
+template <int bits>
+inline Ints shiftLeft (Ints a) noexcept { return mapInts (a, a, [] (std::int32_t x, std::int32_t) { return (std::int32_t) ((std::uint32_t) x << bits); }); }
+template <int bits>
+inline Ints shiftRight (Ints a) noexcept { return mapInts (a, a, [] (std::int32_t x, std::int32_t) { return x >> bits; }); }
+/** Nearest integer, ties to even (the default rounding mode). */
+inline Ints roundToInt (Vec a) noexcept
+{
+    Ints r;
+    for (int i = 0; i < count; ++i)
+        r.v[i] = (std::int32_t) std::lrint (a.v[i]);
+    return r;
+}
+inline Vec toFloat (Ints a) noexcept
+{
+    Vec r;
+    for (int i = 0; i < count; ++i)
+        r.v[i] = (float) a.v[i];
+    return r;
+}
+inline Doubles toDoubles (Vec a) noexcept { return { { a.v[0], a.v[1], a.v[2], a.v[3] } }; }
+inline Vec toFloats (Doubles a) noexcept { return { { (float) a.v[0], (float) a.v[1], (float) a.v[2], (float) a.v[3] } }; }
+inline Doubles loadDoubles (const double* p) noexcept { Doubles r; std::memcpy (r.v, p, sizeof (r.v)); return r; }
+template <typename Op>
+inline Doubles mapDoubles (Doubles a, Doubles b, Op op) noexcept
+{
+    Doubles r;
+    for (int i = 0; i < count; ++i)
+        r.v[i] = op (a.v[i], b.v[i]);
+    return r;
+}
+inline Doubles operator+ (Doubles a, Doubles b) noexcept { return mapDoubles (a, b, [] (double x, double y) { return x + y; }); }
+inline Doubles operator* (Doubles a, Doubles b) noexcept { return mapDoubles (a, b, [] (double x, double y) { return x * y; }); }
+inline Doubles operator/ (Doubles a, Doubles b) noexcept { return mapDoubles (a, b, [] (double x, double y) { return x / y; }); }
 inline float lane (Vec a, int index) noexcept { return a.v[index]; }
 #endif
 
@@ -131,14 +219,19 @@ inline Vec operator- (float a, Vec b) noexcept { return splat (a) - b; }
 /** +1 where x >= 0, -1 elsewhere. */
 inline Vec signOf (Vec x) noexcept { return select (greaterOrEqual (x, splat (0.0f)), splat (1.0f), splat (-1.0f)); }
 
-/** Whether the transcendental functions may use the vector library. */
+inline Vec fastTanh (Vec) noexcept;
+inline Vec fastExp (Vec) noexcept;
+inline Vec fastSin (Vec) noexcept;
+inline Vec fastPowOfAtLeastOne (Vec, Vec) noexcept;
+
+/** Whether the transcendental functions evaluate each lane with the C library. */
 enum class MathMode
 {
     exact,
     fast
 };
 
-constexpr bool hasFastMath() noexcept { return QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2; }
+constexpr bool hasFastMath() noexcept { return true; }
 
 template <typename Fn>
 inline Vec eachLane (Vec a, Fn fn) noexcept
@@ -152,41 +245,24 @@ inline Vec eachLane (Vec a, Fn fn) noexcept
 
 inline Vec tanh (Vec a, MathMode mode) noexcept
 {
-#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
-    if (mode == MathMode::fast)
-        return { _ZGVbN4v_tanhf (a.v) };
-#endif
-    (void) mode;
-    return eachLane (a, [] (float x) { return std::tanh (x); });
+    return mode == MathMode::fast ? fastTanh (a) : eachLane (a, [] (float x) { return std::tanh (x); });
 }
 
 inline Vec exp (Vec a, MathMode mode) noexcept
 {
-#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
-    if (mode == MathMode::fast)
-        return { _ZGVbN4v_expf (a.v) };
-#endif
-    (void) mode;
-    return eachLane (a, [] (float x) { return std::exp (x); });
+    return mode == MathMode::fast ? fastExp (a) : eachLane (a, [] (float x) { return std::exp (x); });
 }
 
 inline Vec sin (Vec a, MathMode mode) noexcept
 {
-#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
-    if (mode == MathMode::fast)
-        return { _ZGVbN4v_sinf (a.v) };
-#endif
-    (void) mode;
-    return eachLane (a, [] (float x) { return std::sin (x); });
+    return mode == MathMode::fast ? fastSin (a) : eachLane (a, [] (float x) { return std::sin (x); });
 }
 
+/** base^exponent; the fast mode covers the compressor's law only: base >= 1, exponent in (-1, 0]. */
 inline Vec pow (Vec base, Vec exponent, MathMode mode) noexcept
 {
-#if QUORVANE_HAVE_LIBMVEC && QUORVANE_LANES_SSE2
     if (mode == MathMode::fast)
-        return { _ZGVbN4vv_powf (base.v, exponent.v) };
-#endif
-    (void) mode;
+        return fastPowOfAtLeastOne (base, exponent);
     alignas (16) float b[count], e[count];
     store (b, base);
     store (e, exponent);
@@ -195,3 +271,5 @@ inline Vec pow (Vec base, Vec exponent, MathMode mode) noexcept
     return load (b);
 }
 } // namespace quorvane::lanes
+
+#include "VectorMath.h"

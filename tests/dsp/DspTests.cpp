@@ -294,7 +294,7 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 TEST (EngineEquivalence, EveryPathMatchesPerSampleRecomputation)
 {
     // Scalar chains and lanes with exact math must be bit-identical to the
-    // model. The vector math library's functions are within one unit in the
+    // model. The lanes' own vector functions are within two units in the
     // last place of the C library's; with every gain at random, up to +24 dB
     // of compressor gain and the +6 dB matrix after the distortion magnify
     // that to a few 1e-6 of the engine's output.

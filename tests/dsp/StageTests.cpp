@@ -325,42 +325,62 @@ TYPED_TEST (Stages, CompressorMatchesTheFrameworkCompressorToTheBit)
 }
 
 //==============================================================================
-TEST (Chain, FourLanesAreFourFloatChainsToTheBit)
+TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
 {
-    std::array<ChainSettings, 4> settings {};
-    for (int lane = 0; lane < 4; ++lane)
+    // The lane path splits each chain into steps run side by side and steps
+    // run four samples at a time; every chain must still be its float chain.
+    std::array<ChainSettings, 3> settings {};
+    for (int chain = 0; chain < 3; ++chain)
     {
-        auto& s = settings[(size_t) lane];
-        s.bands = equaliserCases[(size_t) (lane * 2 + 1) % equaliserCases.size()].bands;
-        s.lowShelf = lane % 2 == 0;
-        s.highShelf = lane != 1;
-        s.colour = (DistortionColour) (lane + 1);
-        s.driveDb = 3.0f * (float) lane;
-        s.character = (lane + 2) % 5;
-        s.compressorGainDb = 6.0f + 2.0f * (float) lane;
+        auto& s = settings[(size_t) chain];
+        s.bands = equaliserCases[(size_t) (chain * 2 + 1) % equaliserCases.size()].bands;
+        s.lowShelf = chain % 2 == 0;
+        s.highShelf = chain != 1;
+        s.colour = (DistortionColour) (chain + 2);
+        s.driveDb = 6.0f * (float) chain;
+        s.character = (chain + 2) % 5;
+        s.compressorGainDb = 6.0f + 3.0f * (float) chain;
     }
 
     const juce::dsp::ProcessSpec spec { 48000.0, 512, 1 };
-    Chain<lanes::Vec> laneChain;
-    laneChain.prepare (spec);
-    laneChain.setMath ({ lanes::MathMode::exact });
-    std::array<Chain<float>, 4> floatChains;
-    for (int lane = 0; lane < 4; ++lane)
+    for (const auto mode : { lanes::MathMode::exact, lanes::MathMode::fast })
     {
-        floatChains[(size_t) lane].prepare (spec);
-        floatChains[(size_t) lane].set (0, settings[(size_t) lane]);
-        laneChain.set (lane, settings[(size_t) lane]);
-    }
+        LaneChains laneChains;
+        laneChains.prepare (spec);
+        laneChains.setMath ({ mode });
+        std::array<Chain<float>, 3> floatChains;
+        for (int chain = 0; chain < 3; ++chain)
+        {
+            floatChains[(size_t) chain].prepare (spec);
+            floatChains[(size_t) chain].set (0, settings[(size_t) chain]);
+            laneChains.set (chain, settings[(size_t) chain]);
+        }
 
-    juce::Random random (3);
-    for (int n = 0; n < 5000; ++n)
-    {
-        std::array<float, 4> in {};
-        for (auto& x : in)
-            x = 0.7f * noise (random);
-        const auto out = laneChain.processSample (fromLanes<lanes::Vec> (in));
-        for (int lane = 0; lane < 4; ++lane)
-            ASSERT_EQ (laneValue (out, lane), floatChains[(size_t) lane].processSample (in[(size_t) lane]))
-                << "lane " << lane << ", sample " << n;
+        juce::Random random (3);
+        std::array<std::array<float, LaneChains::maxBlockSize>, 3> buffers {};
+        for (int round = 0; round < 200; ++round)
+        {
+            const auto length = 1 + random.nextInt (LaneChains::maxBlockSize);
+            std::array<std::array<float, LaneChains::maxBlockSize>, 3> expected {};
+            for (int chain = 0; chain < 3; ++chain)
+                for (int n = 0; n < length; ++n)
+                {
+                    buffers[(size_t) chain][(size_t) n] = (round / 20) % 2 ? 0.9f * noise (random) : 0.05f * noise (random);
+                    expected[(size_t) chain][(size_t) n] = floatChains[(size_t) chain].processSample (buffers[(size_t) chain][(size_t) n]);
+                }
+            laneChains.process ({ buffers[0].data(), buffers[1].data(), buffers[2].data() }, length);
+
+            // Fast math differs from the float chains' C library by a few units
+            // in the last place; exact math not at all.
+            for (int chain = 0; chain < 3; ++chain)
+                for (int n = 0; n < length; ++n)
+                {
+                    const auto got = buffers[(size_t) chain][(size_t) n], want = expected[(size_t) chain][(size_t) n];
+                    if (mode == lanes::MathMode::exact)
+                        ASSERT_EQ (got, want) << "chain " << chain << ", round " << round << ", sample " << n;
+                    else
+                        ASSERT_NEAR (got, want, 1e-5f * std::max (1.0f, std::abs (want))) << "chain " << chain << ", round " << round;
+                }
+        }
     }
 }

@@ -1,0 +1,313 @@
+// Times a chain of LV2 plug-ins on lilv, the way a host runs them: the same
+// uniform noise (48 kHz stereo, fixed seed) in fixed-size blocks, each plug-in's
+// output feeding the next one's input, control ports at their defaults unless
+// set by symbol. Prints the real-time factor (seconds of audio per second of
+// thread CPU time) of each plug-in and of the whole chain.
+//
+// usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P]
+//                            URI [SYMBOL=VALUE ...] [-- URI [SYMBOL=VALUE ...]] ...
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/urid/urid.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int channels = 2;
+
+struct UridMap
+{
+    std::map<std::string, LV2_URID> ids;
+    std::vector<std::string> uris { "" };
+
+    LV2_URID map (const char* uri)
+    {
+        const auto found = ids.find (uri);
+        if (found != ids.end())
+            return found->second;
+        const auto id = static_cast<LV2_URID> (uris.size());
+        uris.emplace_back (uri);
+        ids.emplace (uri, id);
+        return id;
+    }
+
+    static LV2_URID mapCallback (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }
+    static const char* unmapCallback (LV2_URID_Unmap_Handle h, LV2_URID id)
+    {
+        const auto& uris = static_cast<UridMap*> (h)->uris;
+        return id > 0 && id < uris.size() ? uris[id].c_str() : nullptr;
+    }
+};
+
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+struct Settings
+{
+    std::string uri;
+    std::vector<std::pair<std::string, float>> controls;
+};
+
+/** The host features every plug-in of the chain gets. */
+struct Features
+{
+    explicit Features (int blockSize) : maxBlock (blockSize), nominalBlock (blockSize)
+    {
+        const auto atomInt = urids.map (LV2_ATOM__Int), atomFloat = urids.map (LV2_ATOM__Float);
+        options = {
+            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
+            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlock },
+            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &nominalBlock },
+            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &rateOption },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        mapFeature = { LV2_URID__map, &mapData };
+        unmapFeature = { LV2_URID__unmap, &unmapData };
+        optionsFeature = { LV2_OPTIONS__options, options.data() };
+        boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        list = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+    }
+
+    UridMap urids;
+    LV2_URID_Map mapData { &urids, UridMap::mapCallback };
+    LV2_URID_Unmap unmapData { &urids, UridMap::unmapCallback };
+    int32_t minBlock = 1, maxBlock, nominalBlock;
+    float rateOption = (float) sampleRate;
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedFeature {};
+    std::vector<const LV2_Feature*> list;
+};
+
+/** One instantiated plug-in with its port buffers. */
+class Stage
+{
+public:
+    Stage (LilvWorld* world, const Settings& settings, Features& features, int blockSize) : name (settings.uri)
+    {
+        LilvNode* uriNode = lilv_new_uri (world, settings.uri.c_str());
+        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
+        lilv_node_free (uriNode);
+        if (plugin == nullptr)
+            throw std::runtime_error ("no plug-in " + settings.uri);
+        instance = lilv_plugin_instantiate (plugin, sampleRate, features.list.data());
+        if (instance == nullptr)
+            throw std::runtime_error ("cannot instantiate " + settings.uri);
+
+        LilvNode* audioClass = lilv_new_uri (world, LILV_URI_AUDIO_PORT);
+        LilvNode* controlClass = lilv_new_uri (world, LILV_URI_CONTROL_PORT);
+        LilvNode* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
+        LilvNode* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
+        const auto sequenceType = features.urids.map (LV2_ATOM__Sequence), chunkType = features.urids.map (LV2_ATOM__Chunk);
+
+        const auto numPorts = lilv_plugin_get_num_ports (plugin);
+        controls.assign (numPorts, 0.0f);
+        audio.reserve (numPorts);
+        atoms.reserve (numPorts);
+        std::map<std::string, uint32_t> controlInputs;
+        for (uint32_t i = 0; i < numPorts; ++i)
+        {
+            const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
+            const bool isInput = lilv_port_is_a (plugin, port, inputClass);
+            if (lilv_port_is_a (plugin, port, audioClass))
+            {
+                audio.emplace_back ((size_t) blockSize, 0.0f);
+                (isInput ? inputs : outputs).push_back (audio.back().data());
+                lilv_instance_connect_port (instance, i, audio.back().data());
+            }
+            else if (lilv_port_is_a (plugin, port, controlClass))
+            {
+                LilvNode* def = nullptr;
+                lilv_port_get_range (plugin, port, &def, nullptr, nullptr);
+                controls[i] = def != nullptr ? lilv_node_as_float (def) : 0.0f;
+                lilv_node_free (def);
+                if (isInput)
+                    controlInputs[lilv_node_as_string (lilv_port_get_symbol (plugin, port))] = i;
+                lilv_instance_connect_port (instance, i, &controls[i]);
+            }
+            else if (lilv_port_is_a (plugin, port, atomClass))
+            {
+                // An empty sequence in; a whole chunk offered out.
+                atoms.emplace_back (8192, 0);
+                auto* atom = reinterpret_cast<LV2_Atom_Sequence*> (atoms.back().data());
+                atom->atom.type = isInput ? sequenceType : chunkType;
+                atom->atom.size = isInput ? (uint32_t) sizeof (LV2_Atom_Sequence_Body)
+                                          : (uint32_t) (atoms.back().size() * sizeof (uint64_t) - sizeof (LV2_Atom));
+                atomPorts.push_back ({ atom, isInput });
+                lilv_instance_connect_port (instance, i, atom);
+            }
+            else
+                lilv_instance_connect_port (instance, i, nullptr);
+        }
+        lilv_node_free (audioClass);
+        lilv_node_free (controlClass);
+        lilv_node_free (atomClass);
+        lilv_node_free (inputClass);
+        atomTypes = { sequenceType, chunkType };
+
+        for (const auto& [symbol, value] : settings.controls)
+        {
+            const auto found = controlInputs.find (symbol);
+            if (found == controlInputs.end())
+                throw std::runtime_error (settings.uri + " has no control input " + symbol);
+            controls[found->second] = value;
+        }
+        if (inputs.size() != (size_t) channels || outputs.size() != (size_t) channels)
+            throw std::runtime_error (settings.uri + " is not a stereo effect");
+        lilv_instance_activate (instance);
+    }
+
+    ~Stage()
+    {
+        lilv_instance_deactivate (instance);
+        lilv_instance_free (instance);
+    }
+
+    Stage (const Stage&) = delete;
+    Stage& operator= (const Stage&) = delete;
+
+    /** Runs one block from `in` (one pointer per channel) and returns the CPU time it took. */
+    double run (const float* const* in, uint32_t frames)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            std::copy (in[ch], in[ch] + frames, inputs[(size_t) ch]);
+        for (auto& [atom, isInput] : atomPorts)
+        {
+            atom->atom.type = isInput ? atomTypes.first : atomTypes.second;
+            atom->atom.size = isInput ? (uint32_t) sizeof (LV2_Atom_Sequence_Body) : 8192 * sizeof (uint64_t) - sizeof (LV2_Atom);
+        }
+        const auto start = threadSeconds();
+        lilv_instance_run (instance, frames);
+        return threadSeconds() - start;
+    }
+
+    const float* const* output() const { return outputs.data(); }
+
+    std::string name;
+    double seconds = 0.0;
+
+private:
+    const LilvPlugin* plugin = nullptr;
+    LilvInstance* instance = nullptr;
+    std::vector<float> controls;
+    std::vector<std::vector<float>> audio;
+    std::vector<float*> inputs, outputs;
+    std::vector<std::vector<uint64_t>> atoms;
+    struct AtomPort
+    {
+        LV2_Atom_Sequence* atom;
+        bool isInput;
+    };
+    std::vector<AtomPort> atomPorts;
+    std::pair<LV2_URID, LV2_URID> atomTypes;
+};
+
+int usage()
+{
+    std::fprintf (stderr, "usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P] URI [SYMBOL=VALUE ...] [-- URI ...]\n");
+    return 2;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    double seconds = 20.0;
+    int blockSize = 512, passes = 3;
+    std::vector<Settings> chain;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if ((arg == "--seconds" || arg == "--block" || arg == "--passes") && i + 1 < argc)
+        {
+            const auto value = std::atof (argv[++i]);
+            if (arg == "--seconds")
+                seconds = value;
+            else if (arg == "--block")
+                blockSize = (int) value;
+            else
+                passes = (int) value;
+        }
+        else if (arg == "--")
+            chain.emplace_back();
+        else if (chain.empty() || chain.back().uri.empty())
+        {
+            if (chain.empty())
+                chain.emplace_back();
+            chain.back().uri = arg;
+        }
+        else if (arg.find ('=') != std::string::npos && arg.find ('=') > 0)
+            chain.back().controls.emplace_back (arg.substr (0, arg.find ('=')), std::strtof (arg.c_str() + arg.find ('=') + 1, nullptr));
+        else
+            return usage();
+    }
+    if (chain.empty() || chain.back().uri.empty() || blockSize < 1 || blockSize > 65536 || seconds <= 0.0 || passes < 1)
+        return usage();
+
+    // Uniform noise at half scale on both channels.
+    const auto frames = (size_t) (seconds * sampleRate);
+    std::vector<std::vector<float>> noise (channels, std::vector<float> (frames));
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    for (auto& channel : noise)
+        for (auto& sample : channel)
+            sample = uniform (random);
+
+    try
+    {
+        std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), lilv_world_free);
+        lilv_world_load_all (world.get());
+        Features features (blockSize);
+        std::vector<std::unique_ptr<Stage>> stages;
+        for (const auto& settings : chain)
+            stages.push_back (std::make_unique<Stage> (world.get(), settings, features, blockSize));
+
+        // The first pass warms caches and envelopes and is not counted.
+        for (int pass = 0; pass <= passes; ++pass)
+            for (size_t start = 0; start < frames; start += (size_t) blockSize)
+            {
+                const auto n = (uint32_t) std::min<size_t> ((size_t) blockSize, frames - start);
+                const float* in[channels] = { noise[0].data() + start, noise[1].data() + start };
+                const float* const* signal = in;
+                for (auto& stage : stages)
+                {
+                    const auto taken = stage->run (signal, n);
+                    if (pass > 0)
+                        stage->seconds += taken;
+                    signal = stage->output();
+                }
+            }
+
+        const auto audioSeconds = seconds * passes;
+        double total = 0.0;
+        for (const auto& stage : stages)
+        {
+            std::printf ("%s xRealtime=%.1f\n", stage->name.c_str(), audioSeconds / stage->seconds);
+            total += stage->seconds;
+        }
+        std::printf ("chain xRealtime=%.1f\n", audioSeconds / total);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "quorvane-peer-bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
