@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "OversamplingMenu.h"
 
 #include "EditorFonts.h"
 
@@ -253,6 +254,23 @@ void TWQuorvaneMidSideProcessorAudioProcessorEditor::_disconnectCallbacks (juce:
         label->onEditorShow = label->onEditorHide = nullptr;
     else if (auto* button = dynamic_cast<juce::Button*> (&control))
         button->onClick = nullptr;
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    // Controls take their own clicks, so this is a click on the background:
+    // the right button offers the oversampling setting.
+    if (! event.mods.isPopupMenu())
+        return;
+
+    juce::Component::SafePointer<TWQuorvaneMidSideProcessorAudioProcessorEditor> editor (this);
+    quorvane::makeOversamplingMenu (audioProcessor.getOversamplingFactor(),
+                                    [editor] (int factor)
+                                    {
+                                        if (editor != nullptr)
+                                            editor->audioProcessor.setOversamplingFactor (factor);
+                                    })
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessorEditor::paint (juce::Graphics& g)

@@ -71,6 +71,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** "OFF" below 19.5 Hz, kilohertz with two decimals from 1000 Hz, else whole hertz. */
     juce::String formatFrequencyToString (float frequency) const;

@@ -14,6 +14,7 @@ struct RenderOptions
     std::vector<std::pair<juce::String, juce::String>> assignments; // ID, value text
     std::optional<juce::File> stateToLoad, stateToSave;
     int blockSize = 512;
+    std::optional<int> oversampling; // a factor the plug-in offers; the state's when not given
 };
 
 struct ParseResult

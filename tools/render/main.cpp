@@ -181,6 +181,8 @@ int main (int argc, char* argv[])
         if (options.stateToLoad)
             loadState (processor, *options.stateToLoad);
         applyAssignments (processor, options);
+        if (options.oversampling)
+            processor.setOversamplingFactor (*options.oversampling);
 
         renderFile (processor, *reader, options);
 
