@@ -18,10 +18,6 @@ constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numColours = (int) quorvane::colourNames.size();
 
-// The output stage limits to full scale at the higher rate; the downsampler
-// after it rings beyond, most with hard-clipped noise (about 1.6 measured).
-constexpr float downsamplerPeakLimit = 2.0f;
-
 void processInBlocks (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int block = blockSize)
 {
     juce::MidiBuffer midi;
