@@ -239,7 +239,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
 
     // Only the channels prepared for are processed; a block longer than
     // announced is handled in pieces rather than by allocating here.
-    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels(), resamplerChannels);
+    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels());
     const auto capacity = chunkCapacity;
     if (channels < 1 || capacity < 1)
         return;
@@ -258,7 +258,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
         const auto chunkChannels = juce::jmin (channels, (int) chunk.size());
         const auto chunkSamples = juce::jmin (capacity, numSamples - start);
         if (path != nullptr)
-            processOversampledChunk (*path, chunk.data(), chunkChannels, chunkSamples);
+            processOversampledChunk (*path, chunk.data(), juce::jmin (chunkChannels, resamplerChannels), chunkSamples);
         else
             _processChunk (chunk.data(), chunkChannels, chunkSamples, engine);
     }

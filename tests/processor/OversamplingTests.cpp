@@ -249,7 +249,7 @@ TEST (Oversampling, SwitchingOnTheAudioThreadNeitherAllocatesNorLocksAndStaysSou
                 EXPECT_EQ (allocations, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
                 EXPECT_EQ (locks, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
                 for (int n = 0; n < size; ++n)
-                    ASSERT_LE (std::abs (buffer.getSample (0, n)), downsamplerPeakLimit) << sequence[step] << "x";
+                    ASSERT_LE (std::abs (buffer.getSample (0, n)), outputPeakLimit (sequence[step])) << sequence[step] << "x";
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputLimits.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@
 
 namespace quorvane::test
 {
-/** The output stage limits to full scale; when oversampling, it does so at the
-    higher rate and the downsampler after it rings beyond full scale, most with
-    hard-clipped noise (about 1.6 measured). */
-constexpr float downsamplerPeakLimit = 2.0f;
-
 /** Sets a parameter in its own units, the way a host or the editor does. */
 inline void setParameter (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& id, float value)
 {
