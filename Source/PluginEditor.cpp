@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "OversamplingMenu.h"
 
 #include "EditorFonts.h"
 #include "editor/ParameterValues.h"
@@ -37,7 +38,7 @@ int selectedBand (float selectorValue)
 //==============================================================================
 Editor::TWQuorvaneMidSideProcessorAudioProcessorEditor (TWQuorvaneMidSideProcessorAudioProcessor& p,
                                                         juce::AudioProcessorValueTreeState& vts)
-    : AudioProcessorEditor (&p), valueTreeState (vts)
+    : AudioProcessorEditor (&p), audioProcessor (p), valueTreeState (vts)
 {
     initializeControls();
     setSize (editorWidth, editorHeight);
@@ -64,6 +65,23 @@ void Editor::_disconnectCallbacks (juce::Component& control)
         label->onEditorShow = label->onEditorHide = nullptr;
     else if (auto* button = dynamic_cast<juce::Button*> (&control))
         button->onClick = nullptr;
+}
+
+void Editor::mouseDown (const juce::MouseEvent& event)
+{
+    // Controls take their own clicks, so this is a click on the background:
+    // the right button offers the oversampling setting.
+    if (! event.mods.isPopupMenu())
+        return;
+
+    juce::Component::SafePointer<TWQuorvaneMidSideProcessorAudioProcessorEditor> editor (this);
+    quorvane::makeOversamplingMenu (audioProcessor.getOversamplingFactor(),
+                                    [editor] (int factor)
+                                    {
+                                        if (editor != nullptr)
+                                            editor->audioProcessor.setOversamplingFactor (factor);
+                                    })
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
 void Editor::paint (juce::Graphics& g)

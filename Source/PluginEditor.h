@@ -22,6 +22,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** "OFF" for a switched-off band, kilohertz with two decimals from 1000 Hz, else whole hertz. */
     juce::String formatFrequencyToString (float frequency) const;
@@ -172,6 +173,7 @@ private:
     static void _setBandVisible (ColumnControls&, int band, bool visible);
 
     //==============================================================================
+    TWQuorvaneMidSideProcessorAudioProcessor& audioProcessor; // for the oversampling setting
     juce::AudioProcessorValueTreeState& valueTreeState;
     Looks lookAndFeels;
 

@@ -21,6 +21,10 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
 
     for (const auto& spec : specs)
         parameters.addParameterListener (spec.id, this);
+
+    // Made here for the default layout so that the latency of every factor is
+    // known before the first prepareToPlay.
+    makeResamplers (2);
 }
 
 TWQuorvaneMidSideProcessorAudioProcessor::~TWQuorvaneMidSideProcessorAudioProcessor()
@@ -87,13 +91,106 @@ void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::Str
 void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
 {
     // The settings visit their values in parameter order, as the raw values are kept.
-    engine.changeSettings ([this] (EngineSettings& settings)
-                           {
-                               size_t index = 0;
-                               settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
-                                                                 { value = rawValues[index++]->load (std::memory_order_relaxed); });
-                               jassert (index == quorvane::numParameters);
-                           });
+    const auto copyValues = [this] (EngineSettings& settings)
+    {
+        size_t index = 0;
+        settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
+                                          { value = rawValues[index++]->load (std::memory_order_relaxed); });
+        jassert (index == quorvane::numParameters);
+    };
+    engine.changeSettings (copyValues);
+    for (auto& path : oversampled)
+        path.engine.changeSettings (copyValues);
+}
+
+//==============================================================================
+TWQuorvaneMidSideProcessorAudioProcessor::OversampledPath*
+    TWQuorvaneMidSideProcessorAudioProcessor::pathFor (int factor) noexcept
+{
+    for (size_t i = 0; i < oversampled.size(); ++i)
+        if (quorvane::oversamplingFactors[i + 1] == factor)
+            return &oversampled[i];
+    return nullptr;
+}
+
+namespace
+{
+/** The delay of a resampler's way up and down, in host samples, measured as
+    the shift of a smooth pulse's centre. The framework's figure for its
+    whole-sample mode is one sample short at some factors (its fractional
+    compensation delays one sample more than it reports). */
+int measureDelay (juce::dsp::Oversampling<float>& resampler, int numChannels)
+{
+    constexpr int length = 512, pulseStart = 64, pulseLength = 64;
+    juce::AudioBuffer<float> pulse (numChannels, length);
+    pulse.clear();
+    for (int n = 0; n < pulseLength; ++n)
+        pulse.setSample (0, pulseStart + n, 1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) n / pulseLength));
+    const auto centreOf = [&pulse]
+    {
+        double moment = 0.0, sum = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            moment += n * (double) pulse.getSample (0, n);
+            sum += pulse.getSample (0, n);
+        }
+        return moment / sum;
+    };
+    const auto centreIn = centreOf();
+
+    resampler.initProcessing ((size_t) length);
+    juce::dsp::AudioBlock<float> block (pulse);
+    resampler.processSamplesUp (block);
+    resampler.processSamplesDown (block);
+    resampler.reset();
+    return juce::roundToInt (centreOf() - centreIn);
+}
+} // namespace
+
+void TWQuorvaneMidSideProcessorAudioProcessor::makeResamplers (int numChannels)
+{
+    if (numChannels == resamplerChannels)
+        return;
+
+    // Linear-phase half-band filters with a whole number of samples of latency,
+    // so the host can compensate it exactly.
+    for (size_t i = 0; i < oversampled.size(); ++i)
+    {
+        auto& path = oversampled[i];
+        path.resampler = std::make_unique<juce::dsp::Oversampling<float>> (
+            (size_t) numChannels, (size_t) quorvane::oversamplingStages (quorvane::oversamplingFactors[i + 1]),
+            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
+        path.latency = measureDelay (*path.resampler, numChannels);
+    }
+    resamplerChannels = numChannels;
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::setOversamplingFactor (int factor)
+{
+    if (! quorvane::isOversamplingFactor (factor))
+        factor = 1;
+    requestedFactor.store (factor, std::memory_order_relaxed);
+    const auto* path = pathFor (factor);
+    setLatencySamples (path != nullptr ? path->latency : 0);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedFactor() noexcept
+{
+    const auto factor = requestedFactor.load (std::memory_order_relaxed);
+    if (factor == activeFactor)
+        return;
+
+    // The newly used path starts from silence, as after prepareToPlay.
+    if (auto* path = pathFor (factor))
+    {
+        path->resampler->reset();
+        path->engine.reset();
+    }
+    else
+    {
+        engine.reset();
+    }
+    activeFactor = factor;
 }
 
 //==============================================================================
@@ -103,9 +200,24 @@ void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate,
     // The wet copy holds at least 64 samples; longer blocks than announced are
     // processed in pieces.
     const auto capacity = juce::jmax (samplesPerBlock, 64);
+    const auto maxFactor = quorvane::oversamplingFactors.back();
+    chunkCapacity = capacity;
     engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
-    wetBuffer.setSize (juce::jmax (2, channels), capacity);
+    wetBuffer.setSize (juce::jmax (2, channels), capacity * maxFactor);
     wetBuffer.clear();
+
+    makeResamplers (juce::jlimit (1, 2, channels));
+    for (size_t i = 0; i < oversampled.size(); ++i)
+    {
+        const auto factor = quorvane::oversamplingFactors[i + 1];
+        auto& path = oversampled[i];
+        path.resampler->initProcessing ((size_t) capacity);
+        path.resampler->reset();
+        path.engine.prepare ({ sampleRate * factor, (juce::uint32) (capacity * factor),
+                               (juce::uint32) juce::jmax (0, channels) });
+    }
+    activeFactor = requestedFactor.load (std::memory_order_relaxed);
+    setOversamplingFactor (activeFactor);
     updateParameters();
 }
 
@@ -128,9 +240,12 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     // Only the channels prepared for are processed; a block longer than
     // announced is handled in pieces rather than by allocating here.
     const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels());
-    const auto capacity = wetBuffer.getNumSamples();
+    const auto capacity = chunkCapacity;
     if (channels < 1 || capacity < 1)
         return;
+
+    switchToRequestedFactor();
+    auto* path = pathFor (activeFactor);
 
     auto* const* data = buffer.getArrayOfWritePointers();
     std::array<float*, 2> chunk {};
@@ -140,11 +255,42 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     {
         for (int ch = 0; ch < channels && ch < (int) chunk.size(); ++ch)
             chunk[(size_t) ch] = data[ch] + start;
-        _processChunk (chunk.data(), juce::jmin (channels, (int) chunk.size()), juce::jmin (capacity, numSamples - start));
+        const auto chunkChannels = juce::jmin (channels, (int) chunk.size());
+        const auto chunkSamples = juce::jmin (capacity, numSamples - start);
+        if (path != nullptr)
+            processOversampledChunk (*path, chunk.data(), juce::jmin (chunkChannels, resamplerChannels), chunkSamples);
+        else
+            _processChunk (chunk.data(), chunkChannels, chunkSamples, engine);
     }
 }
 
-void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples)
+void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (OversampledPath& path, float* const* channels,
+                                                                        int numChannels, int numSamples) noexcept
+{
+    // The input stage turns NaN into silence and limits infinities to full
+    // scale; here they would reach the upsampler's filter first and stay in
+    // its memory, so they are replaced before it.
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int n = 0; n < numSamples; ++n)
+            if (auto& x = channels[ch][n]; ! std::isfinite (x))
+                x = std::isnan (x) ? 0.0f : std::copysign (1.0f, x);
+
+    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
+    auto up = path.resampler->processSamplesUp (block);
+
+    std::array<float*, 2> upChannels {};
+    for (int ch = 0; ch < numChannels; ++ch)
+        upChannels[(size_t) ch] = up.getChannelPointer ((size_t) ch);
+    _processChunk (upChannels.data(), numChannels, (int) up.getNumSamples(), path.engine);
+
+    // The output stage's limit to full scale holds at the higher rate; the
+    // downsampler may ring a little beyond it, as any band-limited signal
+    // does. Clipping again here would bring the aliasing back.
+    path.resampler->processSamplesDown (block);
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples,
+                                                              QuorvaneMidSideProcessor<float>& rateEngine)
 {
     // Input stage on the dry block.
     for (int n = 0; n < numSamples; ++n)
@@ -159,7 +305,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* chan
         juce::FloatVectorOperations::copy (wet.getWritePointer (ch), channels[ch], numSamples);
 
     juce::dsp::AudioBlock<float> wetBlock (wet);
-    engine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
+    rateEngine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
 
     // Mix and output stage.
     for (int n = 0; n < numSamples; ++n)
@@ -175,7 +321,8 @@ void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* chan
 //==============================================================================
 void TWQuorvaneMidSideProcessorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    quorvane::state::writeOversamplingFactor (state, getOversamplingFactor());
     const auto xml = state.createXml();
     destData.reset();
     if (xml != nullptr)
@@ -186,7 +333,13 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* 
 {
     const auto currentValue = [this] (const juce::String& id) { return parameters.getRawParameterValue (id)->load(); };
     if (auto state = quorvane::state::readState (data, sizeInBytes, parameters.state.getType(), currentValue))
+    {
+        // The factor lives in the processor; the tree keeps the parameters.
+        const auto factor = quorvane::state::readOversamplingFactor (*state);
+        quorvane::state::writeOversamplingFactor (*state, 1);
         parameters.replaceState (*state);
+        setOversamplingFactor (factor);
+    }
 }
 
 //==============================================================================

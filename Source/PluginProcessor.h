@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
 
@@ -44,11 +45,38 @@ public:
     /** Copies the current value of all 76 parameters into the engine's settings. */
     void updateParameters();
 
+    /** Sets the oversampling factor: 1 (off), 2, 4 or 8; any other value is off.
+        Reports the resampling latency to the host. Not for the audio thread,
+        which picks the factor up at its next block. */
+    void setOversamplingFactor (int factor);
+    int getOversamplingFactor() const noexcept { return requestedFactor.load (std::memory_order_relaxed); }
+
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
 
 private:
-    void _processChunk (float* const* channels, int numChannels, int numSamples);
+    // The whole chunk path at a higher rate, between an upsampler and a
+    // downsampler, with its own engine prepared for that rate: one per factor
+    // above 1, all prepared in prepareToPlay so that switching never allocates.
+    struct OversampledPath
+    {
+        std::unique_ptr<juce::dsp::Oversampling<float>> resampler;
+        QuorvaneMidSideProcessor<float> engine;
+        int latency = 0; // in host samples
+    };
+    static constexpr size_t numOversampledPaths = quorvane::oversamplingFactors.size() - 1;
+
+    OversampledPath* pathFor (int factor) noexcept;
+    void makeResamplers (int numChannels);
+    void switchToRequestedFactor() noexcept;
+    void processOversampledChunk (OversampledPath&, float* const* channels, int numChannels, int numSamples) noexcept;
+    void _processChunk (float* const* channels, int numChannels, int numSamples, QuorvaneMidSideProcessor<float>& rateEngine);
+
+    std::array<OversampledPath, numOversampledPaths> oversampled;
+    int resamplerChannels = 0;
+    std::atomic<int> requestedFactor { 1 };
+    int activeFactor = 1; // audio thread only
+    int chunkCapacity = 0;
     // The processor's own stages around the engine, and the raw values they read.
     quorvane::dsp::SoftClip inputStage, outputStage;
     struct Levels
@@ -57,7 +85,8 @@ private:
     };
     Levels levels;
 
-    // The wet copy, allocated in prepareToPlay for the announced block size.
+    // The wet copy, allocated in prepareToPlay for the announced block size at
+    // the highest rate.
     juce::AudioBuffer<float> wetBuffer;
 
     // Raw parameter values in parameter order, looked up once at construction.

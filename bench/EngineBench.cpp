@@ -75,6 +75,16 @@ void BM_EveryStage_Character (benchmark::State& state)
     runBlocks (state, rig);
 }
 
+// Every stage busy with "Hard" compressors, at an oversampling factor.
+void BM_EveryStage_Oversampled (benchmark::State& state)
+{
+    Rig rig (1);
+    activateEveryStage (rig.processor, (int) state.range (1), 2);
+    rig.processor.setOversamplingFactor ((int) state.range (0));
+    rig.processor.prepareToPlay (sampleRate, blockSize);
+    runBlocks (state, rig);
+}
+
 void BM_EveryStage_AutomatedEvery64 (benchmark::State& state)
 {
     Rig rig ((int) state.range (1));
@@ -121,6 +131,10 @@ BENCHMARK (BM_EveryStage_Colour)
 BENCHMARK (BM_EveryStage_Character)
     ->ArgNames ({ "character", "path" })
     ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_EveryStage_Oversampled)
+    ->ArgNames ({ "factor", "colour" })
+    ->ArgsProduct ({ { 1, 2, 4, 8 }, { 0, 4 } })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryStage_AutomatedEvery64)
     ->ArgNames ({ "colour", "path" })

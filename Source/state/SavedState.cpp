@@ -1,5 +1,6 @@
 #include "SavedState.h"
 
+#include "Oversampling.h"
 #include "Parameters.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ constexpr int maximumDepth = 64;
 constexpr int maximumExponentDigits = 6;
 
 const juce::Identifier valueProperty ("value");
+const juce::Identifier oversamplingProperty ("oversampling");
 
 void limitExponentOf (juce::ValueTree& child, const juce::Identifier& property)
 {
@@ -227,5 +229,23 @@ void appendMissingParameters (juce::ValueTree& state, const CurrentValue& curren
         child.setProperty (valueProperty, currentValue (parameterId), nullptr);
         state.appendChild (child, nullptr);
     }
+}
+
+int readOversamplingFactor (const juce::ValueTree& state)
+{
+    // Only the exact text a save writes counts; anything else is off.
+    const auto text = state.getProperty (oversamplingProperty).toString();
+    for (auto factor : oversamplingFactors)
+        if (factor != 1 && text == juce::String (factor))
+            return factor;
+    return 1;
+}
+
+void writeOversamplingFactor (juce::ValueTree& state, int factor)
+{
+    if (factor != 1 && isOversamplingFactor (factor))
+        state.setProperty (oversamplingProperty, factor, nullptr);
+    else
+        state.removeProperty (oversamplingProperty, nullptr);
 }
 } // namespace quorvane::state

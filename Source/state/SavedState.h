@@ -46,4 +46,15 @@ void dropValuesThatAreNotNumbers (juce::ValueTree& state);
 /** Appends, in order of their IDs, a child for each parameter the tree does
     not mention, holding the parameter's current value. */
 void appendMissingParameters (juce::ValueTree& state, const CurrentValue& currentValue);
+
+//==============================================================================
+// The oversampling setting: one property of the state's root, written only
+// when not off so that a default state keeps its bytes.
+
+/** The factor the state's root holds: 1 when it holds none or anything other
+    than one of the offered factors written as a whole number. */
+int readOversamplingFactor (const juce::ValueTree& state);
+
+/** Writes the factor into the state's root, or removes the property for 1. */
+void writeOversamplingFactor (juce::ValueTree& state, int factor);
 } // namespace quorvane::state

@@ -1,5 +1,6 @@
 #include "StateFuzzCheck.h"
 
+#include "../support/OutputLimits.h"
 #include "PluginProcessor.h"
 #include "state/SavedState.h"
 
@@ -106,7 +107,7 @@ void restoreAndCheck (const std::uint8_t* data, std::size_t size)
         for (int n = 0; n < Fixture::blockSize; ++n)
         {
             const auto x = f.buffer.getSample (ch, n);
-            if (! std::isfinite (x) || std::abs (x) > 1.0f)
+            if (! std::isfinite (x) || std::abs (x) > quorvane::test::outputPeakLimit (processor.getOversamplingFactor()))
                 failure ("output sample " + juce::String (x) + " at " + juce::String (ch) + ":" + juce::String (n));
         }
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 
 namespace
 {
@@ -142,6 +143,73 @@ juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed)
         for (int n = 0; n < samples; ++n)
             buffer.setSample (ch, n, 0.6f * (2.0f * random.nextFloat() - 1.0f));
     return buffer;
+}
+/** The plug-in's own state inside a state the host saved through a wrapper,
+    changed by `edit`: VST3 keeps it in an XML element and LV2 as a Turtle
+    string, both as the framework's base64 text. */
+juce::MemoryBlock editOwnState (const juce::MemoryBlock& hosted, bool isVst3, const std::function<void (juce::MemoryBlock&)>& edit)
+{
+    const auto editBase64 = [&edit] (const juce::String& text)
+    {
+        juce::MemoryBlock own;
+        EXPECT_TRUE (own.fromBase64Encoding (text));
+        edit (own);
+        return own.toBase64Encoding();
+    };
+
+    juce::MemoryBlock result;
+    if (isVst3)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
+        auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+        EXPECT_NE (component, nullptr);
+        if (component == nullptr)
+            return hosted;
+        const auto text = editBase64 (component->getAllSubText().trim());
+        component->deleteAllTextElements();
+        component->addTextElement (text);
+        juce::AudioProcessor::copyXmlToBinary (*xml, result);
+        return result;
+    }
+
+    const auto turtle = hosted.toString();
+    std::smatch match;
+    const auto source = turtle.toStdString();
+    const bool found = std::regex_search (source, match, std::regex (R"re("([0-9]+\.[A-Za-z0-9.+]+)")re"));
+    EXPECT_TRUE (found);
+    if (! found)
+        return hosted;
+    const auto edited = match.prefix().str() + "\"" + editBase64 (match[1].str()).toStdString() + "\"" + match.suffix().str();
+    result.append (edited.data(), edited.size());
+    return result;
+}
+
+/** The XML text of the plug-in's own state, from its binary wrapper. */
+juce::String ownStateText (const juce::MemoryBlock& own)
+{
+    const auto* bytes = static_cast<const char*> (own.getData());
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    return juce::String::fromUTF8 (bytes + 8, (int) strnlen (bytes + 8, (size_t) length));
+}
+
+/** The same state with the oversampling factor written into its root. */
+void writeOversamplingFactor (juce::MemoryBlock& own, int factor)
+{
+    const auto* bytes = static_cast<const char*> (own.getData());
+    const auto oldLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto oldText = ownStateText (own);
+    const auto oldSize = (int) oldText.getNumBytesAsUTF8();
+    const auto newText = oldText.replace ("<PARAMETERS>", "<PARAMETERS oversampling=\"" + juce::String (factor) + "\">");
+    const auto newSize = (int) newText.getNumBytesAsUTF8();
+
+    juce::MemoryBlock edited;
+    juce::MemoryOutputStream out (edited, false);
+    out.write (bytes, 4);
+    out.writeInt (oldLength + newSize - oldSize);
+    out.write (newText.toRawUTF8(), (size_t) newSize);
+    out.write (bytes + 8 + oldSize, own.getSize() - 8 - (size_t) oldSize); // the zero and anything after it
+    out.flush();
+    own = edited;
 }
 } // namespace
 
@@ -387,6 +455,59 @@ TEST_P (HostedPlugin, StateSavedThroughTheWrapperRestoresInASecondInstance)
     size_t index = 0;
     for (const auto& spec : quorvane::parameterSpecs())
         EXPECT_NEAR (hosted.at (GetParam().hostedId (spec.id))->getValue(), expected[index++], 1e-5f) << spec.id;
+}
+
+TEST_P (HostedPlugin, OversamplingSurvivesASaveAndRestoreThroughTheWrapper)
+{
+    // Not a parameter: it reaches the wrapper only inside the saved state.
+    constexpr int factor = 4;
+    const auto isVst3 = juce::String (GetParam().name) == "VST3";
+    TWQuorvaneMidSideProcessorAudioProcessor reference;
+    reference.setOversamplingFactor (factor);
+
+    juce::MemoryBlock saved;
+    {
+        auto first = load();
+        ASSERT_NE (first, nullptr);
+        juce::MemoryBlock fresh;
+        first->getStateInformation (fresh);
+        const auto withFactor = editOwnState (fresh, isVst3, [] (juce::MemoryBlock& own) { writeOversamplingFactor (own, factor); });
+        first->setStateInformation (withFactor.getData(), (int) withFactor.getSize());
+        first->getStateInformation (saved);
+    }
+    juce::String savedText;
+    editOwnState (saved, isVst3, [&savedText] (juce::MemoryBlock& own) { savedText = ownStateText (own); });
+    EXPECT_TRUE (savedText.contains ("<PARAMETERS oversampling=\"4\">")) << savedText.substring (0, 200);
+
+    // A second instance restored from it sounds like the processor at 4x.
+    auto second = load();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), (int) saved.getSize());
+    constexpr int blockSize = 128, blocks = 8;
+    second->enableAllBuses();
+    second->setPlayConfigDetails (2, 2, 48000.0, blockSize);
+    second->prepareToPlay (48000.0, blockSize);
+    reference.prepareToPlay (48000.0, blockSize);
+    if (isVst3)
+        EXPECT_EQ (second->getLatencySamples(), reference.getLatencySamples());
+
+    const auto input = noise (2, blockSize * blocks, 8);
+    juce::AudioBuffer<float> viaHost (input), direct (input);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        second->processBlock (h, midi);
+        reference.processBlock (d, midi);
+        midi.clear();
+    }
+    second->releaseResources();
+    double worst = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < input.getNumSamples(); ++n)
+            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
+    EXPECT_LT (worst, 1e-5) << "the restored instance does not oversample";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formatCases()),

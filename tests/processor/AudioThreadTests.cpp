@@ -80,11 +80,14 @@ std::vector<juce::AudioBuffer<float>> hygieneBlocks (int channels)
 
 TEST (AudioThread, ProcessBlockTakesNoLock)
 {
+    for (auto factor : quorvane::oversamplingFactors)
     for (int channels : { 2, 1 })
     {
+        SCOPED_TRACE (std::to_string (factor) + "x");
         TWQuorvaneMidSideProcessorAudioProcessor processor;
         setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         driveHard (processor, 3, 2);
+        processor.setOversamplingFactor (factor);
         processor.prepareToPlay (44100.0, 256);
 
         auto buffers = hygieneBlocks (channels);
@@ -122,11 +125,14 @@ TEST (AudioThread, LockCounterSeesTheFrameworksLocks)
 
 TEST (AudioThread, ProcessBlockMakesNoSystemCall)
 {
+    for (auto factor : quorvane::oversamplingFactors)
     for (int channels : { 2, 1 })
     {
+        SCOPED_TRACE (std::to_string (factor) + "x");
         TWQuorvaneMidSideProcessorAudioProcessor processor;
         setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         driveHard (processor, 4, 4);
+        processor.setOversamplingFactor (factor);
         processor.prepareToPlay (48000.0, 512);
 
         auto buffers = hygieneBlocks (channels);
@@ -181,64 +187,89 @@ const BadAudioCase badAudioCases[] {
 };
 } // namespace
 
-TEST (AudioThread, BadInputAtEveryColourAndCharacterStaysFiniteAndRecovers)
+namespace
+{
+/** Noise with a stretch of bad samples through a processor, beside the same
+    noise with the stretch sanitised: finite output within the peak the factor
+    allows, and the same output again a second later. */
+void checkBadInputRecovers (const BadAudioCase& badCase, int colour, int character, int factor)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
     constexpr int before = 9600, bad = 4800, after = 48000, tail = 4800;
     constexpr int total = before + bad + after;
+    const auto peakLimit = outputPeakLimit (factor);
 
     // The same noise before and after the bad stretch, for every case.
     juce::Random random (21);
     juce::AudioBuffer<float> noise (2, total);
     fillNoise (noise, random, 0.5f);
 
+    TWQuorvaneMidSideProcessorAudioProcessor hit, reference;
+    for (auto* p : { &hit, &reference })
+    {
+        driveHard (*p, colour, character);
+        p->setOversamplingFactor (factor);
+        p->prepareToPlay (rate, block);
+    }
+
+    juce::AudioBuffer<float> a (noise), b (noise);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < bad; ++n)
+        {
+            a.setSample (ch, before + n, badCase.sample (ch, n));
+            b.setSample (ch, before + n, badCase.sanitised (ch, n));
+        }
+
+    juce::MidiBuffer midi;
+    for (int start = 0; start < total; start += block)
+    {
+        const auto len = juce::jmin (block, total - start);
+        juce::AudioBuffer<float> va (a.getArrayOfWritePointers(), 2, start, len);
+        juce::AudioBuffer<float> vb (b.getArrayOfWritePointers(), 2, start, len);
+        hit.processBlock (va, midi);
+        reference.processBlock (vb, midi);
+    }
+
+    double tailEnergy = 0.0, worstTailDifference = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < total; ++n)
+        {
+            const auto x = a.getSample (ch, n);
+            ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= peakLimit) << x << " at " << ch << ":" << n;
+            if (n >= total - tail)
+            {
+                tailEnergy += (double) x * x;
+                worstTailDifference = std::max (worstTailDifference, (double) std::abs (x - b.getSample (ch, n)));
+            }
+        }
+
+    // Recovered: a second after the bad stretch the output is sound
+    // again and the same as when the bad samples had been clean ones.
+    EXPECT_GT (std::sqrt (tailEnergy / (2.0 * tail)), 0.01);
+    EXPECT_LT (worstTailDifference, 1.0e-3);
+}
+} // namespace
+
+TEST (AudioThread, BadInputAtEveryColourAndCharacterStaysFiniteAndRecovers)
+{
     for (const auto& badCase : badAudioCases)
         for (int colour = 0; colour < 5; ++colour)
             for (int character = 0; character < 5; ++character)
             {
                 SCOPED_TRACE (std::string (badCase.name) + ", colour " + std::to_string (colour) + ", character " + std::to_string (character));
-                TWQuorvaneMidSideProcessorAudioProcessor hit, reference;
-                for (auto* p : { &hit, &reference })
-                {
-                    driveHard (*p, colour, character);
-                    p->prepareToPlay (rate, block);
-                }
+                checkBadInputRecovers (badCase, colour, character, 1);
+            }
+}
 
-                juce::AudioBuffer<float> a (noise), b (noise);
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int n = 0; n < bad; ++n)
-                    {
-                        a.setSample (ch, before + n, badCase.sample (ch, n));
-                        b.setSample (ch, before + n, badCase.sanitised (ch, n));
-                    }
-
-                juce::MidiBuffer midi;
-                for (int start = 0; start < total; start += block)
-                {
-                    const auto len = juce::jmin (block, total - start);
-                    juce::AudioBuffer<float> va (a.getArrayOfWritePointers(), 2, start, len);
-                    juce::AudioBuffer<float> vb (b.getArrayOfWritePointers(), 2, start, len);
-                    hit.processBlock (va, midi);
-                    reference.processBlock (vb, midi);
-                }
-
-                double tailEnergy = 0.0, worstTailDifference = 0.0;
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int n = 0; n < total; ++n)
-                    {
-                        const auto x = a.getSample (ch, n);
-                        ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 1.0f) << x << " at " << ch << ":" << n;
-                        if (n >= total - tail)
-                        {
-                            tailEnergy += (double) x * x;
-                            worstTailDifference = std::max (worstTailDifference, (double) std::abs (x - b.getSample (ch, n)));
-                        }
-                    }
-
-                // Recovered: a second after the bad stretch the output is sound
-                // again and the same as when the bad samples had been clean ones.
-                EXPECT_GT (std::sqrt (tailEnergy / (2.0 * tail)), 0.01);
-                EXPECT_LT (worstTailDifference, 1.0e-3);
+TEST (AudioThread, BadInputAtEveryOversamplingFactorStaysFiniteAndRecovers)
+{
+    // Two colours and characters each, the hardest and one in between.
+    for (const auto& badCase : badAudioCases)
+        for (auto factor : quorvane::oversamplingFactors)
+            for (int shape : { 2, 4 })
+            {
+                SCOPED_TRACE (std::string (badCase.name) + ", " + std::to_string (factor) + "x, colour and character " + std::to_string (shape));
+                checkBadInputRecovers (badCase, shape, shape, factor);
             }
 }

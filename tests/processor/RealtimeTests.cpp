@@ -14,11 +14,14 @@ void activateEverything (TWQuorvaneMidSideProcessorAudioProcessor& processor, in
 
 TEST (Realtime, ProcessBlockNeverAllocates)
 {
+    for (auto factor : quorvane::oversamplingFactors)
     for (int channels : { 2, 1 })
     {
+        SCOPED_TRACE (std::to_string (factor) + "x");
         TWQuorvaneMidSideProcessorAudioProcessor processor;
         setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         activateEverything (processor, 2, 3);
+        processor.setOversamplingFactor (factor);
         processor.prepareToPlay (48000.0, 512);
 
         juce::Random random (1);

@@ -11,7 +11,7 @@ TEST (RenderOptions, ParsesEveryOption)
 {
     const auto cwd = juce::File ("/tmp/work");
     const auto result = parseArguments ({ "in.wav", "/abs/out.wav", "--set", "midVol=-3.5", "--set", "width = 40",
-                                          "--state", "a.state", "--save-state", "b.state", "--block", "128" },
+                                          "--state", "a.state", "--save-state", "b.state", "--block", "128", "--oversample", "4" },
                                         cwd);
     ASSERT_TRUE (result.options.has_value()) << result.error;
     const auto& o = *result.options;
@@ -25,6 +25,10 @@ TEST (RenderOptions, ParsesEveryOption)
     EXPECT_EQ (o.stateToLoad->getFullPathName(), "/tmp/work/a.state");
     EXPECT_EQ (o.stateToSave->getFullPathName(), "/tmp/work/b.state");
     EXPECT_EQ (o.blockSize, 128);
+    EXPECT_EQ (o.oversampling, 4);
+
+    // Without the option the state's factor stands.
+    EXPECT_FALSE (parseArguments ({ "in.wav", "out.wav" }, cwd).options->oversampling.has_value());
 }
 
 TEST (RenderOptions, PresetsByNameAndTheirList)
@@ -52,6 +56,10 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
         { "a.wav", "b.wav", "--block", "12.5" },
         { "a.wav", "b.wav", "--block", "many" },
         { "a.wav", "b.wav", "--state" },
+        { "a.wav", "b.wav", "--oversample" },
+        { "a.wav", "b.wav", "--oversample", "3" },
+        { "a.wav", "b.wav", "--oversample", "2.5" },
+        { "a.wav", "b.wav", "--oversample", "16" },
         { "a.wav", "b.wav", "--frobnicate" },
         { "a.wav", "b.wav", "--preset" },
         { "a.wav", "b.wav", "--preset", " " },

@@ -263,3 +263,35 @@ TEST (SavedState, ReadStateGivesACheckedTreeOrNothing)
     }
     EXPECT_FALSE (state::readState (nullptr, 100, type, valueForId).has_value());
 }
+
+TEST (SavedState, OversamplingFactorReadsOnlyTheOfferedFactorsAsWritten)
+{
+    // The property's text as a save writes it, or anything a hand-edited or
+    // foreign state may hold: only 2, 4 and 8 exactly count, the rest is off.
+    const std::vector<std::pair<juce::var, int>> cases {
+        { "2", 2 },  { "4", 4 },   { "8", 8 },    { 8, 8 },     { "1", 1 },     { "0", 1 },   { "3", 1 },
+        { "16", 1 }, { "-4", 1 },  { "4.0", 1 },  { " 4", 1 },  { "4x", 1 },    { "abc", 1 }, { "", 1 },
+        { "8e0", 1 }, { 4.5, 1 },  { juce::var(), 1 },
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        juce::ValueTree tree ("PARAMETERS");
+        if (! value.isVoid())
+            tree.setProperty ("oversampling", value, nullptr);
+        EXPECT_EQ (state::readOversamplingFactor (tree), expected) << value.toString();
+    }
+    EXPECT_EQ (state::readOversamplingFactor (juce::ValueTree ("PARAMETERS")), 1);
+}
+
+TEST (SavedState, OversamplingFactorIsWrittenOnlyWhenNotOff)
+{
+    for (int factor : { 2, 4, 8, 1, 3, 0 })
+    {
+        juce::ValueTree tree ("PARAMETERS");
+        state::writeOversamplingFactor (tree, 8);
+        state::writeOversamplingFactor (tree, factor);
+        const auto expected = (factor == 2 || factor == 4 || factor == 8) ? factor : 1;
+        EXPECT_EQ (tree.hasProperty ("oversampling"), expected != 1) << factor;
+        EXPECT_EQ (state::readOversamplingFactor (tree), expected) << factor;
+    }
+}

@@ -188,3 +188,46 @@ TEST (State, RootTagIsMatchedIgnoringCase)
     EXPECT_FLOAT_EQ (parameterValue (processor, widthID), 40.0f);
     EXPECT_TRUE (stateText (saveState (processor)).contains ("<parameters>"));
 }
+
+TEST (State, OversamplingFactorRoundTripsAndOffKeepsTheDefaultBytes)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor fresh;
+    const auto defaultBytes = saveState (fresh);
+
+    for (int factor : { 2, 4, 8 })
+    {
+        TWQuorvaneMidSideProcessorAudioProcessor source;
+        source.setOversamplingFactor (factor);
+        const auto saved = saveState (source);
+        EXPECT_TRUE (stateText (saved).contains ("<PARAMETERS oversampling=\"" + juce::String (factor) + "\">"));
+
+        TWQuorvaneMidSideProcessorAudioProcessor target;
+        target.prepareToPlay (48000.0, 128);
+        target.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (target.getOversamplingFactor(), factor);
+        EXPECT_EQ (target.getLatencySamples(), source.getLatencySamples());
+        EXPECT_EQ (saveState (target), saved);
+
+        // Back to off: the bytes of a fresh instance again.
+        target.setOversamplingFactor (1);
+        EXPECT_EQ (saveState (target), defaultBytes) << factor;
+    }
+}
+
+TEST (State, StatesWithoutOrWithABadOversamplingFactorLoadAsOff)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor fresh;
+    const auto withoutFactor = saveState (fresh);
+    auto badText = stateText (withoutFactor).replace ("<PARAMETERS>", "<PARAMETERS oversampling=\"3\">");
+    const auto withBadFactor = wrapState (badText);
+
+    for (const auto* saved : { &withoutFactor, &withBadFactor })
+    {
+        TWQuorvaneMidSideProcessorAudioProcessor target;
+        target.setOversamplingFactor (8);
+        target.setStateInformation (saved->getData(), (int) saved->getSize());
+        EXPECT_EQ (target.getOversamplingFactor(), 1);
+        EXPECT_EQ (target.getLatencySamples(), 0);
+        EXPECT_EQ (saveState (target), withoutFactor);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputLimits.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "Oversampling.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -8,7 +10,7 @@ namespace quorvane::render
 juce::String usage()
 {
     return "usage: quorvane-render IN.wav OUT.wav [--preset NAME | --state FILE] [--set ID=VALUE ...] [--save-state FILE] "
-           "[--block N], or quorvane-render --list-presets";
+           "[--block N] [--oversample 1|2|4|8], or quorvane-render --list-presets";
 }
 
 std::optional<double> parseNumber (const juce::String& text)
@@ -76,6 +78,14 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             if (! number || *number < 1.0 || *number > 65536.0 || std::floor (*number) != *number)
                 return fail ("--block needs a whole number of samples from 1 to 65536");
             options.blockSize = static_cast<int> (*number);
+        }
+        else if (arg == "--oversample")
+        {
+            const auto value = needsValue();
+            const auto number = value ? parseNumber (*value) : std::nullopt;
+            if (! number || std::floor (*number) != *number || ! quorvane::isOversamplingFactor ((int) *number))
+                return fail ("--oversample needs 1, 2, 4 or 8");
+            options.oversampling = static_cast<int> (*number);
         }
         else if (arg.startsWith ("--"))
         {

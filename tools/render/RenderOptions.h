@@ -16,6 +16,7 @@ struct RenderOptions
     std::optional<juce::String> presetName;
     bool listPresets = false; // list the factory presets and render nothing
     int blockSize = 512;
+    std::optional<int> oversampling; // a factor the plug-in offers; the state's when not given
 };
 
 struct ParseResult

@@ -263,6 +263,8 @@ int main (int argc, char* argv[])
         if (options.presetName)
             loadPreset (processor, *options.presetName);
         applyAssignments (processor, options);
+        if (options.oversampling)
+            processor.setOversamplingFactor (*options.oversampling);
 
         renderFile (processor, *reader, options);
 

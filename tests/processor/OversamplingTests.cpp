@@ -1,0 +1,256 @@
+// Oversampling through the real processor: the aliasing each colour leaves,
+// the response at drive 0 dB against off, the latency reported and seen in
+// the output, and switching factors on the audio thread.
+#include "AllocationCounter.h"
+#include "LockCounter.h"
+#include "Spectrum.h"
+#include "TestHelpers.h"
+#include "dsp/Distortion.h"
+
+#include <iomanip>
+#include <map>
+
+using namespace quorvane::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int numColours = (int) quorvane::colourNames.size();
+
+void processInBlocks (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int block = blockSize)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += block)
+    {
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                       juce::jmin (block, buffer.getNumSamples() - start));
+        processor.processBlock (view, midi);
+    }
+}
+
+/** A processor at the given factor with the Mid column's colour and drive. */
+std::unique_ptr<TWQuorvaneMidSideProcessorAudioProcessor> makeProcessor (int factor, int colour, float driveDb)
+{
+    auto processor = std::make_unique<TWQuorvaneMidSideProcessorAudioProcessor>();
+    setParameter (*processor, midDistColorID, (float) colour);
+    setParameter (*processor, midDistGainID, driveDb);
+    processor->setOversamplingFactor (factor);
+    processor->prepareToPlay (rate, blockSize);
+    return processor;
+}
+
+/** Two seconds of `input` through the processor; the last second analysed. */
+ToneAnalysis analyseOutput (int factor, int colour, float driveDb, juce::AudioBuffer<float> input)
+{
+    auto processor = makeProcessor (factor, colour, driveDb);
+    processInBlocks (*processor, input);
+    return ToneAnalysis (input, input.getNumSamples() - (int) rate, (int) rate, rate);
+}
+
+double aliasingDb (int factor, int colour, double frequency)
+{
+    // -6 dBFS on both channels, Mid drive +12 dB.
+    return analyseOutput (factor, colour, 12.0f, makeSine (2, 2 * (int) rate, frequency, rate, 0.5f))
+        .energyOutsideHarmonicsDb (frequency);
+}
+} // namespace
+
+TEST (Oversampling, ToneAnalysisSeesATonePlacedBesideTheHarmonics)
+{
+    // The measure itself: a clean sine with an offset (the zeroth harmonic)
+    // leaves nothing outside its harmonics, an inharmonic tone 40 dB down reads
+    // as -40 dB.
+    auto clean = makeSine (2, (int) rate, 7001.0, rate, 0.5f);
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::add (clean.getWritePointer (ch), 0.2f, (int) rate);
+    EXPECT_LT (ToneAnalysis (clean, 0, (int) rate, rate).energyOutsideHarmonicsDb (7001.0), -110.0);
+
+    auto mixed = makeSine (2, (int) rate, 7001.0, rate, 0.5f);
+    const auto stray = makeSine (2, (int) rate, 9995.0, rate, 0.005f);
+    for (int ch = 0; ch < 2; ++ch)
+        mixed.addFrom (ch, 0, stray, ch, 0, (int) rate);
+    const ToneAnalysis analysis (mixed, 0, (int) rate, rate);
+    EXPECT_NEAR (analysis.energyOutsideHarmonicsDb (7001.0), -40.0, 0.05);
+    EXPECT_NEAR (analysis.levelDb (7001.0) - analysis.levelDb (9995.0), 40.0, 0.05);
+}
+
+TEST (Oversampling, AliasingOfEveryColourStaysWithinItsLimits)
+{
+    // The inharmonic energy each factor leaves for a sine of the given
+    // frequency, within bounds: off must show the aliasing that the factors
+    // above it remove.
+    constexpr auto any = std::numeric_limits<double>::infinity();
+    struct Bounds
+    {
+        double frequency;
+        int factor;
+        double atLeastDb, atMostDb;
+    };
+    const std::vector<Bounds> cases { { 7001.0, 1, -30.0, any }, { 7001.0, 2, -any, any },  { 7001.0, 4, -any, -50.0 },
+                                      { 7001.0, 8, -any, -65.0 }, { 1001.0, 1, -70.0, any }, { 1001.0, 4, -any, -70.0 } };
+
+    std::map<std::pair<int, size_t>, double> measured; // colour, case
+    for (int colour = 0; colour < numColours; ++colour)
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const auto& c = cases[i];
+            const auto db = aliasingDb (c.factor, colour, c.frequency);
+            measured[{ colour, i }] = db;
+            SCOPED_TRACE (std::string (quorvane::colourNames[(size_t) colour]) + " " + std::to_string (c.frequency)
+                          + " Hz at " + std::to_string (c.factor) + "x");
+            EXPECT_GE (db, c.atLeastDb);
+            EXPECT_LE (db, c.atMostDb);
+        }
+
+    // The table for the documentation.
+    std::cout << "| Colour |";
+    for (const auto& c : cases)
+        std::cout << ' ' << (int) c.frequency << " Hz " << (c.factor == 1 ? std::string ("off") : std::to_string (c.factor) + "x") << " |";
+    std::cout << '\n';
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        std::cout << "| \"" << quorvane::colourNames[(size_t) colour] << "\" |";
+        for (size_t i = 0; i < cases.size(); ++i)
+            std::cout << ' ' << juce::roundToInt (measured[{ colour, i }]) << " dB |";
+        std::cout << '\n';
+    }
+}
+
+TEST (Oversampling, ResponseAtDriveZeroMatchesOffAcrossTheAudioBand)
+{
+    // Quiet tones across the band at once, so that every colour is close to
+    // linear; the resamplers must neither dull the top octave nor ripple.
+    const std::vector<double> frequencies { 20.0, 50.0, 100.0, 1000.0, 5000.0, 10000.0, 15000.0, 18000.0, 20000.0 };
+    constexpr double toleranceDb = 0.1;
+
+    juce::AudioBuffer<float> tones (2, 2 * (int) rate);
+    tones.clear();
+    for (auto f : frequencies)
+    {
+        const auto sine = makeSine (2, tones.getNumSamples(), f, rate, 0.03f);
+        for (int ch = 0; ch < 2; ++ch)
+            tones.addFrom (ch, 0, sine, ch, 0, tones.getNumSamples());
+    }
+
+    double worst = 0.0;
+    for (int colour = 0; colour < numColours; ++colour)
+    {
+        const auto off = analyseOutput (1, colour, 0.0f, tones);
+        for (auto factor : quorvane::oversamplingFactors)
+        {
+            if (factor == 1)
+                continue;
+            const auto on = analyseOutput (factor, colour, 0.0f, tones);
+            for (auto f : frequencies)
+            {
+                const auto difference = on.levelDb (f) - off.levelDb (f);
+                worst = std::max (worst, std::abs (difference));
+                EXPECT_NEAR (difference, 0.0, toleranceDb)
+                    << quorvane::colourNames[(size_t) colour] << " at " << factor << "x, " << f << " Hz";
+            }
+        }
+    }
+    std::cout << "Largest response difference from off: " << std::defaultfloat << std::setprecision (3) << worst << " dB\n";
+}
+
+TEST (Oversampling, ReportedLatencyIsTheDelayOfDryAndWet)
+{
+    // A smooth pulse through the processor, all dry and all wet: its centre
+    // moves by the reported latency (the resamplers' delay at low frequencies),
+    // so a host that compensates it keeps the mix aligned with other tracks.
+    constexpr int pulseStart = 200, pulseLength = 64;
+    const auto centreOf = [] (const float* x, int length)
+    {
+        double moment = 0.0, sum = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            moment += (double) n * x[n];
+            sum += x[n];
+        }
+        return moment / sum;
+    };
+
+    int previous = -1;
+    for (auto factor : quorvane::oversamplingFactors)
+    {
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        processor.setOversamplingFactor (factor);
+        const auto latency = processor.getLatencySamples();
+        if (factor == 1)
+            EXPECT_EQ (latency, 0);
+        else
+            EXPECT_GT (latency, previous) << factor;
+        previous = latency;
+        std::cout << factor << "x latency: " << latency << " samples\n";
+
+        for (float mix : { 0.0f, 100.0f })
+        {
+            setParameter (processor, mixID, mix);
+            processor.prepareToPlay (rate, blockSize);
+            EXPECT_EQ (processor.getLatencySamples(), latency);
+
+            juce::AudioBuffer<float> pulse (2, 4096);
+            pulse.clear();
+            for (int n = 0; n < pulseLength; ++n)
+                for (int ch = 0; ch < 2; ++ch)
+                    pulse.setSample (ch, pulseStart + n, 0.1f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * n / pulseLength)));
+            const auto centreIn = centreOf (pulse.getReadPointer (0), pulse.getNumSamples());
+            processInBlocks (processor, pulse);
+
+            EXPECT_NEAR (centreOf (pulse.getReadPointer (0), pulse.getNumSamples()) - centreIn, latency, 0.05)
+                << factor << "x, mix " << mix;
+        }
+    }
+}
+
+TEST (Oversampling, FactorsOutsideTheOfferedOnesAreOff)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor processor;
+    for (int factor : { 0, 3, 16, -2 })
+    {
+        processor.setOversamplingFactor (4);
+        processor.setOversamplingFactor (factor);
+        EXPECT_EQ (processor.getOversamplingFactor(), 1) << factor;
+        EXPECT_EQ (processor.getLatencySamples(), 0) << factor;
+    }
+}
+
+TEST (Oversampling, SwitchingOnTheAudioThreadNeitherAllocatesNorLocksAndStaysSound)
+{
+    for (int channels : { 2, 1 })
+    {
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
+        activateEveryStage (processor, 4, 3);
+        processor.prepareToPlay (rate, 256);
+
+        juce::Random random (7);
+        juce::MidiBuffer midi;
+        // Every change of factor, each with blocks from 1 sample to eight times
+        // the announced size.
+        const std::vector<int> sequence { 2, 4, 8, 1, 8, 2, 1, 4, 4 };
+        for (size_t step = 0; step < sequence.size(); ++step)
+        {
+            processor.setOversamplingFactor (sequence[step]);
+            for (int size : { 1, 255, 2048 })
+            {
+                juce::AudioBuffer<float> buffer (channels, size);
+                fillNoise (buffer, random, 0.8f);
+
+                long allocations = 0, locks = 0;
+                {
+                    ScopedAllocationCounter allocationCounter;
+                    ScopedLockCounter lockCounter;
+                    processor.processBlock (buffer, midi);
+                    allocations = allocationCounter.count();
+                    locks = lockCounter.count();
+                }
+                EXPECT_EQ (allocations, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
+                EXPECT_EQ (locks, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
+                for (int n = 0; n < size; ++n)
+                    ASSERT_LE (std::abs (buffer.getSample (0, n)), outputPeakLimit (sequence[step])) << sequence[step] << "x";
+            }
+        }
+    }
+}
