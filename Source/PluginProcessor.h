@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
 

@@ -6,6 +6,8 @@
 #include "dsp/LaneMath.h"
 #include "Parameters.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <array>
 #include <atomic>
 
