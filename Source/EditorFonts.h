@@ -28,4 +28,22 @@ inline juce::Font fontFromTypeface (const juce::Typeface::Ptr& typeface, float h
     font.setHeight (height);
     return font;
 }
+
+/** The editor's typefaces, one per text role, each its own object over the same font
+    bytes. Made with the first editor and shared by every editor in the process until
+    the plug-in is unloaded, so fonts are parsed once, never per editor or per paint. */
+struct EditorTypefaces
+{
+    juce::Typeface::Ptr largeCaption = createDMSansTypeface();
+    juce::Typeface::Ptr horizontalSliderCaption = createDMSansTypeface();
+    juce::Typeface::Ptr smallCaption = createDMSansTypeface();
+    juce::Typeface::Ptr smallerCaption = createDMSansTypeface();
+    juce::Typeface::Ptr toggleText = createDMSansTypeface();
+
+    static const EditorTypefaces& get()
+    {
+        static const EditorTypefaces typefaces;
+        return typefaces;
+    }
+};
 } // namespace quorvane

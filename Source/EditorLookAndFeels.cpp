@@ -303,18 +303,16 @@ Editor::SyncButtonLookAndFeel::~SyncButtonLookAndFeel() = default;
 void Editor::SyncButtonLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                                       bool highlighted, bool down)
 {
-    static auto typeface = quorvane::createDMSansTypeface();
-
     const auto height = (float) button.getHeight();
     const auto size = juce::jmin (15.0f, height * 0.75f);
+    const auto ticked = button.getToggleState();
 
-    drawTickBox (g, button, 0.0f, (height - size) * 0.5f, size, size, button.getToggleState(), button.isEnabled(),
-                 highlighted, down);
+    drawTickBox (g, button, 0.0f, (height - size) * 0.5f, size, size, ticked, button.isEnabled(), highlighted, down);
 
-    // drawTickBox has just stored this button's text colour in the look.
-    g.setColour (button.findColour (juce::ToggleButton::textColourId));
+    // The text is white when on and grey when off, like the circle.
+    g.setColour (ticked ? white : grey);
 
-    auto font = quorvane::fontFromTypeface (typeface, 15.0f);
+    auto font = quorvane::fontFromTypeface (quorvane::EditorTypefaces::get().toggleText, 15.0f);
     font.setBold (false);
     font.setHorizontalScale (1.0f);
     g.setFont (font);
@@ -337,11 +335,6 @@ void Editor::SyncButtonLookAndFeel::drawTickBox (juce::Graphics& g, juce::Compon
     {
         g.setColour (component.findColour (juce::ToggleButton::tickColourId));
         g.fillEllipse (circle);
-        setColour (juce::ToggleButton::textColourId, white);
-    }
-    else
-    {
-        setColour (juce::ToggleButton::textColourId, grey);
     }
 }
 

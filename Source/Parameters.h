@@ -124,6 +124,16 @@ namespace quorvane
 {
 constexpr int numParameters = 76;
 
+/** The words of the column template, in parameter order (Flip only exists in
+    the side columns). */
+enum class ColumnWord
+{
+#define QUORVANE_COLUMN_WORD(col, Col, Word, name, kind, def) Word,
+    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_COLUMN_WORD, none, None)
+    QUORVANE_COLUMN_TEMPLATE (QUORVANE_COLUMN_WORD, none, None)
+#undef QUORVANE_COLUMN_WORD
+};
+
 struct ParameterSpec
 {
     const juce::String& id;

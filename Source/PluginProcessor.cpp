@@ -16,6 +16,9 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
         jassert (rawValues[i] != nullptr);
     }
 
+    levels = { parameters.getRawParameterValue (inputID), parameters.getRawParameterValue (mixID),
+               parameters.getRawParameterValue (outputID) };
+
     for (const auto& spec : specs)
         parameters.addParameterListener (spec.id, this);
 }
@@ -83,28 +86,25 @@ void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::Str
 
 void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
 {
-    // Field order is parameter order, so the raw values are taken in turn.
-    size_t index = 0;
-    auto& settings = engine.settings;
-
-#define QUORVANE_COPY_COLUMN_FIELD(col, Col, Word, name, kind, def) \
-    settings.col##Word = rawValues[index++]->load (std::memory_order_relaxed);
-#define QUORVANE_COPY_GLOBAL_FIELD(id, name, kind, def) \
-    settings.id = rawValues[index++]->load (std::memory_order_relaxed);
-    QUORVANE_ALL_PARAMETERS (QUORVANE_COPY_COLUMN_FIELD, QUORVANE_COPY_GLOBAL_FIELD)
-#undef QUORVANE_COPY_COLUMN_FIELD
-#undef QUORVANE_COPY_GLOBAL_FIELD
-
-    jassert (index == quorvane::numParameters);
-    engine.settingsChanged();
+    // The settings visit their values in parameter order, as the raw values are kept.
+    engine.changeSettings ([this] (EngineSettings& settings)
+                           {
+                               size_t index = 0;
+                               settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
+                                                                 { value = rawValues[index++]->load (std::memory_order_relaxed); });
+                               jassert (index == quorvane::numParameters);
+                           });
 }
 
 //==============================================================================
 void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto channels = getTotalNumOutputChannels();
-    engine.prepare (sampleRate, samplesPerBlock, channels);
-    wetBuffer.setSize (juce::jmax (2, channels), engine.getBlockCapacity());
+    // The wet copy holds at least 64 samples; longer blocks than announced are
+    // processed in pieces.
+    const auto capacity = juce::jmax (samplesPerBlock, 64);
+    engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
+    wetBuffer.setSize (juce::jmax (2, channels), capacity);
     wetBuffer.clear();
     updateParameters();
 }
@@ -128,7 +128,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     // Only the channels prepared for are processed; a block longer than
     // announced is handled in pieces rather than by allocating here.
     const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels());
-    const auto capacity = engine.getBlockCapacity();
+    const auto capacity = wetBuffer.getNumSamples();
     if (channels < 1 || capacity < 1)
         return;
 
@@ -144,37 +144,31 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     }
 }
 
-void TWQuorvaneMidSideProcessorAudioProcessor::softClipFrame (float* const* channels, int numChannels, int n, float gain) noexcept
-{
-    if (numChannels == 2)
-        quorvane::softClipPair (channels[0][n], channels[1][n], gain);
-    else
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] = quorvane::softClipStage (channels[ch][n], gain);
-}
-
 void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples)
 {
-    auto& settings = engine.settings;
-
     // Input stage on the dry block.
     for (int n = 0; n < numSamples; ++n)
-        softClipFrame (channels, numChannels, n, inputGain (settings.input.load()));
+    {
+        inputStage.setGainDecibels (levels.input->load (std::memory_order_relaxed));
+        inputStage.processFrame (channels, numChannels, n);
+    }
 
     // The wet copy, a view into preallocated storage.
     juce::AudioBuffer<float> wet (wetBuffer.getArrayOfWritePointers(), numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
         juce::FloatVectorOperations::copy (wet.getWritePointer (ch), channels[ch], numSamples);
 
-    engine.process (wet);
+    juce::dsp::AudioBlock<float> wetBlock (wet);
+    engine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
 
     // Mix and output stage.
     for (int n = 0; n < numSamples; ++n)
     {
-        const auto wetShare = settings.mix.load() / 100.0f;
+        const auto wetShare = levels.mix->load (std::memory_order_relaxed) / 100.0f;
         for (int ch = 0; ch < numChannels; ++ch)
             channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
-        softClipFrame (channels, numChannels, n, outputGain (settings.output.load()));
+        outputStage.setGainDecibels (levels.output->load (std::memory_order_relaxed));
+        outputStage.processFrame (channels, numChannels, n);
     }
 }
 

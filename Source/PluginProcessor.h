@@ -51,23 +51,13 @@ public:
 
 private:
     void _processChunk (float* const* channels, int numChannels, int numSamples);
-    static void softClipFrame (float* const* channels, int numChannels, int n, float gain) noexcept;
-
-    // Decibels to gain, converted again only when the level changes.
-    struct CachedGain
+    // The processor's own stages around the engine, and the raw values they read.
+    quorvane::dsp::SoftClip inputStage, outputStage;
+    struct Levels
     {
-        float operator() (float decibels) noexcept
-        {
-            if (! (decibels == lastDecibels))
-            {
-                lastDecibels = decibels;
-                gain = quorvane::gainFromDecibels (decibels);
-            }
-            return gain;
-        }
-        float lastDecibels = 0.0f, gain = 1.0f;
+        std::atomic<float>*input = nullptr, *mix = nullptr, *output = nullptr;
     };
-    CachedGain inputGain, outputGain;
+    Levels levels;
 
     // The wet copy, allocated in prepareToPlay for the announced block size.
     juce::AudioBuffer<float> wetBuffer;

@@ -38,7 +38,10 @@ include(Resources)
 set(QUORVANE_PLUGIN_SOURCES
     Source/PluginProcessor.cpp
     Source/PluginEditor.cpp
-    Source/EditorLookAndFeels.cpp)
+    Source/EditorLookAndFeels.cpp
+    Source/editor/KnobControl.cpp
+    Source/editor/SideLink.cpp
+    Source/editor/ValueText.cpp)
 target_sources(Quorvane PRIVATE ${QUORVANE_PLUGIN_SOURCES})
 
 target_compile_definitions(Quorvane

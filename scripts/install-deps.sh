@@ -10,7 +10,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     lilv-utils lv2-dev liblilv-dev libsndfile1-dev
-    xvfb xauth
+    xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
 )
 

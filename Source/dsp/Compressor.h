@@ -1,6 +1,8 @@
 #pragma once
 
+#include "SampleOps.h"
 #include "Selector.h"
+#include "Units.h"
 
 namespace quorvane
 {
@@ -26,3 +28,89 @@ constexpr const CompressorCharacter& compressorCharacterFromValue (float value) 
     return compressorCharacters[static_cast<std::size_t> (selectorIndexFromValue (value))];
 }
 } // namespace quorvane
+
+namespace quorvane::dsp
+{
+/** A gain in decibels followed by the framework's compressor: a peak envelope
+    with attack and release ballistics, and above the threshold the gain
+    (envelope / threshold)^(1 / ratio - 1). Its constants are computed as the
+    framework computes them, so a float compressor gives the framework's output
+    to the bit. With lanes, each lane has its own character, gain and envelope. */
+template <typename T>
+class Compressor
+{
+public:
+    static constexpr int numLanes = numLanesOf<T>;
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        expFactor = -2.0 * juce::MathConstants<double>::pi * 1000.0 / spec.sampleRate;
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            characters[(size_t) lane] = -1;
+            setCharacter (lane, 0);
+        }
+        reset();
+    }
+
+    void reset() noexcept { envelope = splat<T> (0.0f); }
+
+    /** Index into compressorCharacters. */
+    void setCharacter (int lane, int index) noexcept
+    {
+        if (characters[(size_t) lane] == index)
+            return;
+        characters[(size_t) lane] = index;
+
+        const auto& character = compressorCharacters[(size_t) index];
+        const auto thresholdGain = juce::Decibels::decibelsToGain (character.thresholdDb, -200.0f);
+        setLane (threshold, lane, thresholdGain);
+        setLane (thresholdInverse, lane, 1.0f / thresholdGain);
+        setLane (gainExponent, lane, 1.0f / character.ratio - 1.0f);
+        setLane (attack, lane, smoothingFor (character.attackMs));
+        setLane (release, lane, smoothingFor (character.releaseMs));
+    }
+
+    void setGainDecibels (int lane, float decibels) noexcept
+    {
+        if (gainDecibels[(size_t) lane] == decibels)
+            return;
+        gainDecibels[(size_t) lane] = decibels;
+        setLane (inputGain, lane, gainFromDecibels (decibels));
+    }
+
+    template <typename Math>
+    T processSample (T x, const Math& m) noexcept
+    {
+        const T c = x * inputGain;
+        const T level = abs (c);
+        const T smoothing = select (greaterThan (level, envelope), attack, release);
+        envelope = level + smoothing * (envelope - level);
+
+        const auto compressing = greaterOrEqual (envelope, threshold);
+        if (! any (compressing))
+            return c;
+
+        // Lanes below their threshold take base 1, so a vector power function
+        // never meets a zero base and its slow special-case path.
+        const auto one = splat<T> (1.0f);
+        const T base = select (compressing, envelope * thresholdInverse, one);
+        return select (compressing, m.pow (base, gainExponent), one) * c;
+    }
+
+private:
+    // The framework's ballistics coefficient for a time in milliseconds.
+    float smoothingFor (float timeMs) const noexcept
+    {
+        return timeMs < 1.0e-3f ? 0.0f : static_cast<float> (std::exp (expFactor / timeMs));
+    }
+
+    double expFactor = -0.142;
+    T envelope = splat<T> (0.0f);
+    T inputGain = splat<T> (1.0f);
+    T threshold = splat<T> (1.0f), thresholdInverse = splat<T> (1.0f), gainExponent = splat<T> (-0.5f);
+    T attack = splat<T> (0.0f), release = splat<T> (0.0f);
+    std::array<int, numLanes> characters {};
+    std::array<float, numLanes> gainDecibels {};
+};
+} // namespace quorvane::dsp

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Biquad.h"
+#include "Units.h"
+
 namespace quorvane
 {
 /** A band whose frequency is at or below this is switched off (its parameter
@@ -12,3 +15,167 @@ constexpr bool isBandOn (float frequency) noexcept { return frequency > bandOffF
 constexpr float minBandFrequency = 20.0f;
 constexpr float maxBandFrequency = 12000.0f;
 } // namespace quorvane
+
+namespace quorvane::dsp
+{
+/** One band's values: frequency in hertz, Q, gain in decibels. */
+struct EqualiserBand
+{
+    float frequency = 19.0f, q = 0.7f, gainDb = 0.0f;
+
+    bool operator== (const EqualiserBand& other) const noexcept
+    {
+        return frequency == other.frequency && q == other.q && gainDb == other.gainDb;
+    }
+};
+
+/** The column equaliser: band 1 a high-pass or low shelf, bands 2 and 3 peaks,
+    band 4 a low-pass or high shelf, each switched off at the bottom of its
+    frequency range. Every choice has its own filter (slot), so a band switched
+    off, or the shelf switched away, resumes from the state it left.
+
+    Designs are the framework's, redesigned only when a band's values or the
+    sample rate change. With lanes, each lane is an independent equaliser. */
+template <typename T>
+class Equaliser
+{
+public:
+    using Mask = MaskOf<T>;
+    static constexpr int numBands = 4;
+    static constexpr int numLanes = numLanesOf<T>;
+
+    using Band = EqualiserBand;
+
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        sampleRate = static_cast<float> (spec.sampleRate);
+        for (int lane = 0; lane < numLanes; ++lane)
+            for (int band = 0; band < numBands; ++band)
+                designBand (lane, band);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        for (auto& slot : slots)
+            slot.reset();
+    }
+
+    void setBand (int lane, int band, const Band& values) noexcept
+    {
+        auto& current = bands[(size_t) lane][(size_t) band];
+        if (current == values)
+            return;
+        const auto wasOn = isBandOn (current.frequency);
+        current = values;
+        designBand (lane, band);
+        if (isBandOn (values.frequency) != wasOn)
+            updateRunningSlots();
+    }
+
+    void setShelves (int lane, bool lowShelf, bool highShelf) noexcept
+    {
+        if (lowShelves[(size_t) lane] == lowShelf && highShelves[(size_t) lane] == highShelf)
+            return;
+        lowShelves[(size_t) lane] = lowShelf;
+        highShelves[(size_t) lane] = highShelf;
+        updateRunningSlots();
+    }
+
+    T processSample (T x) noexcept
+    {
+        x = processBandWithTwoSlots (highPassSlot, x);
+        x = processSlot (peak2Slot, x);
+        x = processSlot (peak3Slot, x);
+        return processBandWithTwoSlots (lowPassSlot, x);
+    }
+
+private:
+    enum Slot
+    {
+        highPassSlot,
+        lowShelfSlot,
+        peak2Slot,
+        peak3Slot,
+        lowPassSlot,
+        highShelfSlot,
+        numSlots
+    };
+
+    T processSlot (int slot, T x) noexcept
+    {
+        const auto running = runningSlots[(size_t) slot];
+        return anyRunning[(size_t) slot] ? select (running, slots[(size_t) slot].processSample (x, running), x) : x;
+    }
+
+    // Bands 1 and 4 run one of their two slots, chosen per lane by the shelf switch.
+    T processBandWithTwoSlots (int first, T in) noexcept
+    {
+        const auto second = first + 1;
+        if (! (anyRunning[(size_t) first] || anyRunning[(size_t) second]))
+            return in;
+
+        const auto& runFirst = runningSlots[(size_t) first];
+        const auto& runSecond = runningSlots[(size_t) second];
+        const T a = anyRunning[(size_t) first] ? slots[(size_t) first].processSample (in, runFirst) : in;
+        const T b = anyRunning[(size_t) second] ? slots[(size_t) second].processSample (in, runSecond) : in;
+        return select (runFirst, a, select (runSecond, b, in));
+    }
+
+    // Bands never go past 12 kHz, and at low sample rates stay below Nyquist so
+    // the designs remain stable.
+    float designFrequency (float frequency) const noexcept
+    {
+        const auto top = juce::jmin (maxBandFrequency, sampleRate * 0.49f);
+        return juce::jlimit (juce::jmin (minBandFrequency, top), top, frequency);
+    }
+
+    void designBand (int lane, int band) noexcept
+    {
+        using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
+        const auto rate = static_cast<double> (sampleRate);
+        const auto& b = bands[(size_t) lane][(size_t) band];
+        const auto frequency = designFrequency (b.frequency);
+        const auto set = [&] (Slot slot, const std::array<float, 6>& design)
+        { slots[(size_t) slot].setCoefficients (lane, BiquadCoefficients::fromDesign (design)); };
+
+        switch (band)
+        {
+            case 0:
+                set (highPassSlot, Designs::makeHighPass (rate, frequency, b.q));
+                set (lowShelfSlot, Designs::makeLowShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb)));
+                break;
+            case 1: set (peak2Slot, Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb))); break;
+            case 2: set (peak3Slot, Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb))); break;
+            case 3:
+                set (lowPassSlot, Designs::makeLowPass (rate, frequency, b.q));
+                set (highShelfSlot, Designs::makeHighShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb)));
+                break;
+            default: break;
+        }
+    }
+
+    void updateRunningSlots() noexcept
+    {
+        for (int lane = 0; lane < numLanes; ++lane)
+        {
+            const auto& b = bands[(size_t) lane];
+            const bool low = lowShelves[(size_t) lane], high = highShelves[(size_t) lane];
+            const bool runs[numSlots] = { isBandOn (b[0].frequency) && ! low, isBandOn (b[0].frequency) && low,
+                                          isBandOn (b[1].frequency),          isBandOn (b[2].frequency),
+                                          isBandOn (b[3].frequency) && ! high, isBandOn (b[3].frequency) && high };
+            for (int slot = 0; slot < numSlots; ++slot)
+                setLane (runningSlots[(size_t) slot], lane, runs[slot]);
+        }
+        for (int slot = 0; slot < numSlots; ++slot)
+            anyRunning[(size_t) slot] = any (runningSlots[(size_t) slot]);
+    }
+
+    float sampleRate = 44100.0f;
+    std::array<Biquad<T>, numSlots> slots;
+    std::array<Mask, numSlots> runningSlots {};
+    std::array<bool, numSlots> anyRunning {};
+    std::array<std::array<Band, numBands>, numLanes> bands {};
+    std::array<bool, numLanes> lowShelves {}, highShelves {};
+};
+} // namespace quorvane::dsp

@@ -9,25 +9,28 @@ using namespace quorvane::test;
 
 namespace
 {
-ColumnValues column (float pan, float flip = 0.0f)
+using Strip = quorvane::dsp::ChannelStrip<float>;
+
+/** A strip with the given pans and flips, every column otherwise neutral. */
+Strip makeStrip (float leftPan, float midPan, float rightPan, bool leftFlip = false, bool rightFlip = false)
 {
-    ColumnValues v;
-    v.Pan = pan;
-    v.Flip = flip;
-    return v;
+    Strip strip;
+    strip.setColumn (Strip::left, { false, false, 0.0f, leftPan, leftFlip });
+    strip.setColumn (Strip::mid, { false, false, 0.0f, midPan, false });
+    strip.setColumn (Strip::right, { false, false, 0.0f, rightPan, rightFlip });
+    return strip;
 }
 } // namespace
 
 TEST (ChannelStrip, PhaseMuteAndVolume)
 {
-    ColumnValues v;
-    v.Phase = 1.0f;
-    EXPECT_NEAR (stripColumn (0.5f, v, gainFromDecibels (-6.0f)), -0.2506f, 1e-4f);
-    v.Phase = 0.5f; // exactly 0.5 is off
-    EXPECT_FLOAT_EQ (stripColumn (0.5f, v, 1.0f), 0.5f);
-    v.Mute = 1.0f;
-    v.Phase = 1.0f;
-    EXPECT_EQ (stripColumn (0.5f, v, gainFromDecibels (12.0f)), 0.0f);
+    auto strip = makeStrip (-100, 0, 100);
+    strip.setColumn (Strip::left, { true, false, -6.0f, -100.0f });
+    EXPECT_NEAR (strip.process (0.5f, 0, 0).leftChainInput, -0.2506f, 1e-4f);
+    strip.setColumn (Strip::left, { false, false, 0.0f, -100.0f });
+    EXPECT_FLOAT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.5f);
+    strip.setColumn (Strip::left, { true, true, 12.0f, -100.0f });
+    EXPECT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.0f);
 }
 
 TEST (ChannelStrip, PanRoutingTable)
@@ -55,7 +58,7 @@ TEST (ChannelStrip, PanRoutingTable)
     };
     for (const auto& c : cases)
     {
-        const auto routed = routeColumns (c.l, c.m, c.r, column (c.leftPan), column (c.midPan), column (c.rightPan));
+        const auto routed = makeStrip (c.leftPan, c.midPan, c.rightPan).process (c.l, c.m, c.r);
         EXPECT_NEAR (routed.midBus, c.midBus, 1e-6f) << c.what;
         EXPECT_NEAR (routed.leftChainInput, c.leftBus, 1e-6f) << c.what;
         EXPECT_NEAR (routed.rightChainInput, c.rightBus, 1e-6f) << c.what;
@@ -67,12 +70,13 @@ TEST (ChannelStrip, FlipTable)
     // Left column feeds only the left bus (2), right column only the right bus (3).
     struct Case
     {
-        float leftFlip, rightFlip, leftChain, rightChain;
+        bool leftFlip, rightFlip;
+        float leftChain, rightChain;
     };
-    const Case cases[] = { { 0, 0, 2, 3 }, { 0, 1, 5, 3 }, { 1, 0, 2, 5 }, { 1, 1, 3, 3 }, { 0.5f, 0.5f, 2, 3 } };
+    const Case cases[] = { { false, false, 2, 3 }, { false, true, 5, 3 }, { true, false, 2, 5 }, { true, true, 3, 3 } };
     for (const auto& c : cases)
     {
-        const auto routed = routeColumns (2, 0, 3, column (-100, c.leftFlip), column (0), column (100, c.rightFlip));
+        const auto routed = makeStrip (-100, 0, 100, c.leftFlip, c.rightFlip).process (2, 0, 3);
         EXPECT_FLOAT_EQ (routed.leftChainInput, c.leftChain) << c.leftFlip << "/" << c.rightFlip;
         EXPECT_FLOAT_EQ (routed.rightChainInput, c.rightChain) << c.leftFlip << "/" << c.rightFlip;
         EXPECT_FLOAT_EQ (routed.midBus, 0.0f);
@@ -80,36 +84,7 @@ TEST (ChannelStrip, FlipTable)
 }
 
 //==============================================================================
-// Distortion and compressor characters
-
-TEST (Distortion, ColourReferenceValues)
-{
-    using C = DistortionColour;
-    struct Case
-    {
-        C colour;
-        float x, y, tolerance;
-    };
-    const auto drive24 = gainFromDecibels (24.0f);
-    const Case cases[] = {
-        { C::warm, 0.01f, 0.005049f, 1e-6f }, { C::warm, 1.0f, 0.5712f, 1e-4f },
-        { C::tube, 1.0f, 0.6816f, 1e-4f },    { C::tube, -1.0f, -0.4071f, 1e-4f },
-        { C::tape, 1.0f, 0.8590f, 1e-4f },    { C::tape, drive24, 8.03f, 0.01f },
-        { C::tape, 10.0f, 5.27f, 0.01f },     { C::amp, 1.0f, 0.5142f, 1e-4f },
-        { C::amp, 1000.0f, 0.6066f, 1e-4f },  { C::amp, -1000.0f, -0.6066f, 1e-4f },
-        { C::destroy, 1.0f, 0.7142f, 1e-4f }, { C::destroy, 10.0f, 0.5522f, 1e-4f },
-    };
-    for (const auto& c : cases)
-        EXPECT_NEAR (applyDistortion (c.colour, c.x), c.y, c.tolerance) << (int) c.colour << " at " << c.x;
-
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_EQ (applyDistortion ((C) colour, 0.0f), 0.0f) << colour;
-
-    // Small-signal gains.
-    const float smallSignalGain[] = { 0.5f, 1.0f, 1.144f, 0.9975f, 1.8f };
-    for (int colour = 0; colour < 5; ++colour)
-        EXPECT_NEAR (applyDistortion ((C) colour, 1e-4f) / 1e-4f, smallSignalGain[colour], 2e-3f) << colour;
-}
+// Selectors
 
 TEST (Selectors, TruncateTowardZeroAndFallBackToTheFirstEntry)
 {
@@ -130,33 +105,6 @@ TEST (Selectors, TruncateTowardZeroAndFallBackToTheFirstEntry)
     EXPECT_EQ (compressorCharacterFromValue (4.2f).ratio, 100.0f);
 }
 
-TEST (Compressor, SteadyStateTable)
-{
-    const float inputs[] = { 0.5f, 1.0f, 1.585f };
-    const float expected[5][3] = { { 0.5f, 1.0f, 1.2589f },
-                                   { 0.5f, 0.6607f, 0.7943f },
-                                   { 0.5f, 0.5957f, 0.6683f },
-                                   { 0.3704f, 0.4039f, 0.4278f },
-                                   { 0.3560f, 0.3585f, 0.3602f } };
-    for (int character = 0; character < 5; ++character)
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            juce::dsp::Compressor<float> compressor;
-            compressor.prepare ({ 48000.0, 512, 2 });
-            const auto& settings = compressorCharacterFromValue ((float) character);
-            compressor.setThreshold (settings.thresholdDb);
-            compressor.setRatio (settings.ratio);
-            compressor.setAttack (settings.attackMs);
-            compressor.setRelease (settings.releaseMs);
-            float out = 0;
-            for (int n = 0; n < 48000; ++n)
-                out = compressor.processSample (1, inputs[i]);
-            EXPECT_NEAR (out, expected[character][i], 2e-3f) << character << " at " << inputs[i];
-        }
-    }
-}
-
 //==============================================================================
 // Engine-level checks
 
@@ -165,32 +113,17 @@ namespace
 struct EngineFixture : ::testing::Test
 {
     QuorvaneMidSideProcessor<float> engine;
+    EngineSettings settings;
 
-    void SetUp() override
-    {
-        engine.prepare (48000.0, 4096, 2);
-        setDefaults (engine.settings);
-    }
-
-    static void setDefaults (EngineSettings& s)
-    {
-        const auto& specs = parameterSpecs();
-        size_t i = 0;
-#define QV_DEFAULT_COLUMN(col, Col, Word, name, kind, def) s.col##Word = specs[i++].defaultValue;
-#define QV_DEFAULT_GLOBAL(id, name, kind, def) s.id = specs[i++].defaultValue;
-        QUORVANE_ALL_PARAMETERS (QV_DEFAULT_COLUMN, QV_DEFAULT_GLOBAL)
-#undef QV_DEFAULT_COLUMN
-#undef QV_DEFAULT_GLOBAL
-    }
+    void SetUp() override { setDefaults (settings); }
 
     /** Sends a mid-only sine through the engine and returns the RMS of the
         left output over the second half. */
     float midSineLevel (float frequency, float amplitude = 1.0e-3f)
     {
-        // Preparing resets the engine's own settings; keep the test's.
-        const EngineSettings chosen (engine.settings);
-        engine.prepare (48000.0, 4096, 2);
-        engine.settings = chosen;
+        // Preparing resets the engine's own settings; the test's come after.
+        prepareEngine (engine, 48000.0, 4096, 2);
+        engine.setSettings (settings);
         juce::AudioBuffer<float> buffer (2, 48000);
         for (int n = 0; n < buffer.getNumSamples(); ++n)
         {
@@ -202,7 +135,7 @@ struct EngineFixture : ::testing::Test
         {
             juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start,
                                            juce::jmin (4096, buffer.getNumSamples() - start));
-            engine.process (view);
+            processEngine (engine, view);
         }
         return buffer.getRMSLevel (0, 24000, 24000);
     }
@@ -212,51 +145,51 @@ struct EngineFixture : ::testing::Test
 TEST_F (EngineFixture, PeakBandRaisesItsFrequencyBySixDecibels)
 {
     const auto flat = midSineLevel (1000.0f);
-    engine.settings.midFilterFreq2 = 1000.0f;
-    engine.settings.midFilterGain2 = 6.0f;
+    settings.mid.bands[1].frequency = 1000.0f;
+    settings.mid.bands[1].gainDb = 6.0f;
     const auto boosted = midSineLevel (1000.0f);
     EXPECT_NEAR (juce::Decibels::gainToDecibels (boosted / flat), 6.0f, 0.05f);
 
-    engine.settings.midFilterGain2 = 0.0f;
+    settings.mid.bands[1].gainDb = 0.0f;
     EXPECT_NEAR (midSineLevel (1000.0f) / flat, 1.0f, 1e-3f);
 }
 
 TEST_F (EngineFixture, HighPassAttenuatesBelowItsFrequencyAndShelfAtZeroIsTransparent)
 {
     const auto flat = midSineLevel (20.0f);
-    engine.settings.midFilterFreq1 = 100.0f;
+    settings.mid.bands[0].frequency = 100.0f;
     const auto filtered = midSineLevel (20.0f);
     EXPECT_LT (juce::Decibels::gainToDecibels (filtered / flat), -25.0f);
 
-    engine.settings.midFilterShelf1 = 1.0f;
+    settings.mid.lowShelf = 1.0f;
     EXPECT_NEAR (midSineLevel (20.0f) / flat, 1.0f, 1e-3f);
 }
 
 TEST_F (EngineFixture, BandSwitchingThresholdsAndFrequencyClamp)
 {
     const auto off = midSineLevel (5000.0f);
-    engine.settings.midFilterFreq4 = 19.5f; // still off
-    engine.settings.midFilterShelf4 = 0.0f; // low-pass if it ran
+    settings.mid.bands[3].frequency = 19.5f; // still off
+    settings.mid.highShelf = 0.0f; // low-pass if it ran
     EXPECT_EQ (midSineLevel (5000.0f), off);
 
-    engine.settings.midFilterFreq4 = 20.0f; // on: a 20 Hz low-pass
+    settings.mid.bands[3].frequency = 20.0f; // on: a 20 Hz low-pass
     EXPECT_LT (midSineLevel (5000.0f), off * 0.01f);
 
-    engine.settings.midFilterFreq4 = 12000.0f;
+    settings.mid.bands[3].frequency = 12000.0f;
     const auto at12k = midSineLevel (11000.0f);
     for (auto frequency : { 15000.0f, 20000.0f })
     {
-        engine.settings.midFilterFreq4 = frequency;
+        settings.mid.bands[3].frequency = frequency;
         EXPECT_EQ (midSineLevel (11000.0f), at12k) << frequency;
     }
 }
 
 TEST_F (EngineFixture, BandSelectorAndSyncDoNotAffectTheSound)
 {
-    engine.settings.midFilterFreq2 = 700.0f;
+    settings.mid.bands[1].frequency = 700.0f;
     const auto reference = midSineLevel (700.0f);
-    engine.settings.midFilter = 3.0f;
-    engine.settings.sync = 0.0f;
+    settings.mid.bandSelector = 3.0f;
+    settings.sync = 0.0f;
     EXPECT_EQ (midSineLevel (700.0f), reference);
 }
 
@@ -270,11 +203,7 @@ void randomiseSomeSettings (EngineSettings& s, juce::Random& random, int howMany
 {
     const auto& specs = parameterSpecs();
     std::vector<RelaxedFloat*> fields;
-#define QV_FIELD_COLUMN(col, Col, Word, name, kind, def) fields.push_back (&s.col##Word);
-#define QV_FIELD_GLOBAL(id, name, kind, def) fields.push_back (&s.id);
-    QUORVANE_ALL_PARAMETERS (QV_FIELD_COLUMN, QV_FIELD_GLOBAL)
-#undef QV_FIELD_COLUMN
-#undef QV_FIELD_GLOBAL
+    s.forEachInParameterOrder ([&fields] (RelaxedFloat& value) { fields.push_back (&value); });
 
     for (int i = 0; i < howMany; ++i)
     {
@@ -309,11 +238,12 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
     QuorvaneMidSideProcessor<float> engine;
     ReferenceEngine reference;
     engine.setProcessingPath (c.path, c.mode);
-    engine.prepare (48000.0, 512, channels);
+    prepareEngine (engine, 48000.0, 512, channels);
     reference.prepare (48000.0, 512, channels);
-    EngineFixture::setDefaults (engine.settings);
-    engine.settingsChanged();
-    EngineFixture::setDefaults (reference.settings);
+    EngineSettings settings;
+    setDefaults (settings);
+    engine.setSettings (settings);
+    setDefaults (reference.settings);
 
     juce::Random random ((juce::int64) seed);
     juce::AudioBuffer<float> block (channels, 512);
@@ -321,9 +251,9 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 
     for (int round = 0; round < rounds; ++round)
     {
-        randomiseSomeSettings (engine.settings, random, 1 + random.nextInt (6));
-        engine.settingsChanged();
-        reference.settings = engine.settings;
+        randomiseSomeSettings (settings, random, 1 + random.nextInt (6));
+        engine.setSettings (settings);
+        reference.settings = settings;
 
         const auto length = 1 + random.nextInt (300);
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, length);
@@ -338,7 +268,7 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
         juce::AudioBuffer<float> expected;
         expected.makeCopyOf (view);
 
-        engine.process (view);
+        processEngine (engine, view);
         for (int n = 0; n < length; ++n)
         {
             float frame[2] = { expected.getSample (0, n), channels > 1 ? expected.getSample (1, n) : 0.0f };
@@ -391,17 +321,17 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         QuorvaneMidSideProcessor<float> engine;
         ReferenceEngine reference;
         engine.setProcessingPath (EnginePath::lanes, MathMode::exact);
-        engine.prepare (44100.0, 256, 2);
+        prepareEngine (engine, 44100.0, 256, 2);
         reference.prepare (44100.0, 256, 2);
-        auto& s = engine.settings;
-        EngineFixture::setDefaults (s);
-        s.midDistColor = (float) colour;
-        s.leftDistColor = (float) ((colour + 1) % 5);
-        s.rightDistColor = (float) ((colour + 3) % 5);
-        s.midCompressType = (float) colour;
-        s.leftCompressType = (float) ((colour + 2) % 5);
-        s.rightCompressType = (float) ((colour + 4) % 5);
-        for (auto* gain : { &s.midCompressGain, &s.leftCompressGain, &s.rightCompressGain, &s.midDistGain })
+        EngineSettings s;
+        setDefaults (s);
+        s.mid.colour = (float) colour;
+        s.left.colour = (float) ((colour + 1) % 5);
+        s.right.colour = (float) ((colour + 3) % 5);
+        s.mid.character = (float) colour;
+        s.left.character = (float) ((colour + 2) % 5);
+        s.right.character = (float) ((colour + 4) % 5);
+        for (auto* gain : { &s.mid.compressorGainDb, &s.left.compressorGainDb, &s.right.compressorGainDb, &s.mid.driveDb })
             *gain = 12.0f;
 
         juce::Random random (colour + 40);
@@ -409,25 +339,25 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         for (int step = 0; step < 120; ++step)
         {
             const auto toggle = [&] (RelaxedFloat& freq, float on) { freq = random.nextBool() ? on : 19.0f; };
-            toggle (s.midFilterFreq1, 150.0f);
-            toggle (s.leftFilterFreq3, 2500.0f);
-            toggle (s.rightFilterFreq4, 6000.0f);
-            toggle (s.leftFilterFreq1, 90.0f);
-            s.midFilterShelf1 = random.nextBool() ? 1.0f : 0.0f;
-            s.rightFilterShelf4 = random.nextBool() ? 1.0f : 0.0f;
-            s.leftFilterGain1 = -12.0f + 24.0f * random.nextFloat();
-            s.leftPan = -100.0f + 200.0f * random.nextFloat();
-            s.midPan = random.nextBool() ? 0.0f : -100.0f + 200.0f * random.nextFloat();
-            s.leftFlip = random.nextBool() ? 1.0f : 0.0f;
-            s.rightFlip = random.nextBool() ? 1.0f : 0.0f;
-            s.rightPhase = random.nextBool() ? 1.0f : 0.0f;
-            engine.settingsChanged();
+            toggle (s.mid.bands[0].frequency, 150.0f);
+            toggle (s.left.bands[2].frequency, 2500.0f);
+            toggle (s.right.bands[3].frequency, 6000.0f);
+            toggle (s.left.bands[0].frequency, 90.0f);
+            s.mid.lowShelf = random.nextBool() ? 1.0f : 0.0f;
+            s.right.highShelf = random.nextBool() ? 1.0f : 0.0f;
+            s.left.bands[0].gainDb = -12.0f + 24.0f * random.nextFloat();
+            s.left.pan = -100.0f + 200.0f * random.nextFloat();
+            s.mid.pan = random.nextBool() ? 0.0f : -100.0f + 200.0f * random.nextFloat();
+            s.left.flip = random.nextBool() ? 1.0f : 0.0f;
+            s.right.flip = random.nextBool() ? 1.0f : 0.0f;
+            s.right.phase = random.nextBool() ? 1.0f : 0.0f;
+            engine.setSettings (s);
             reference.settings = s;
 
             fillNoise (buffer, random, 0.9f);
             juce::AudioBuffer<float> expected;
             expected.makeCopyOf (buffer);
-            engine.process (buffer);
+            processEngine (engine, buffer);
             for (int n = 0; n < 64; ++n)
             {
                 float frame[2] = { expected.getSample (0, n), expected.getSample (1, n) };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace juce
@@ -112,16 +113,14 @@ public:
             editor->removeFromDesktop();
     }
 
+    /** A control by its role, named as its member used to be ("leftFilterQ3Slider",
+        "midFilterBand2Button", "syncButton"). */
     juce::Component& control (const juce::String& name) const
     {
-        const auto& names = expectedChildNames();
-        const auto index = (int) std::distance (names.begin(), std::find (names.begin(), names.end(), name));
-        auto* child = editor->getChildComponent (index);
+        if (auto* found = findByRole (name))
+            return *found;
 
-        if (index >= (int) names.size() || child == nullptr)
-            throw std::runtime_error (("no control " + name).toStdString());
-
-        return *child;
+        throw std::runtime_error (("no control " + name).toStdString());
     }
 
     template <typename ComponentType>
@@ -152,6 +151,58 @@ public:
 
     Processor processor;
     std::unique_ptr<Editor> editor;
+
+private:
+    juce::Component* findByRole (const juce::String& name) const
+    {
+        using namespace quorvane::editor;
+
+        const auto kind = name.endsWith ("Slider") ? "Slider" : name.endsWith ("Label") ? "Label" : "Button";
+        const auto stem = name.dropLastCharacters ((int) std::strlen (kind));
+        const juce::String kindName (kind);
+
+        auto knobPart = [&] (KnobControl& knob) -> juce::Component*
+        {
+            if (kindName == "Slider") return &knob.slider;
+            if (kindName == "Label") return &knob.caption;
+            return nullptr;
+        };
+
+        if (stem == widthKnobRow.id)
+            return knobPart (editor->widthKnob());
+
+        for (size_t i = 0; i < bottomSliderRows.size(); ++i)
+            if (stem == bottomSliderRows[i].id)
+                return knobPart (editor->bottomSlider ((int) i));
+
+        if (stem == "sync" && kindName == "Button")
+            return &editor->syncButton();
+
+        for (auto column : columns)
+        {
+            if (! stem.startsWith (prefixOf (column)))
+                continue;
+
+            const auto word = stem.substring ((int) std::strlen (prefixOf (column)));
+
+            for (size_t row = 0; row < knobRows.size(); ++row)
+                if (word == knobRows[row].word)
+                    return knobPart (editor->knob (column, (int) row));
+
+            if (kindName != "Button")
+                return nullptr;
+
+            for (size_t row = 0; row < switchRows.size(); ++row)
+                if (word == switchRows[row].word && hasSwitch (column, switchRows[row]))
+                    return &editor->switchButton (column, (int) row);
+
+            for (int band = 1; band <= numBands; ++band)
+                if (word == "FilterBand" + juce::String (band))
+                    return &editor->bandButton (column, band);
+        }
+
+        return nullptr;
+    }
 };
 
 //==============================================================================

@@ -147,6 +147,46 @@ TEST_F (EditorRendering, TogglesShowTheirOwnState)
     EXPECT_EQ (brightestLevel (flipped, toggleTextArea (toggle ("midPhase"))), 255);
 }
 
+// Painting never changes a look: every colour a look holds is the same before and
+// after the whole editor has been drawn, whatever state the last toggle was in.
+TEST_F (EditorRendering, DrawingLeavesTheLooksUnchanged)
+{
+    const auto& looks = editor->looks();
+    const juce::LookAndFeel* all[] = {
+        &looks.largeRotarySlider, &looks.syncButton, &looks.smallDotRotarySlider, &looks.smallLineRotarySlider,
+        &looks.horizontalSlider, &looks.horizontalSliderLabel, &looks.textButton, &looks.largeLabel,
+        &looks.smallLabel, &looks.smallerLabel,
+    };
+    const int colourIds[] = {
+        juce::ToggleButton::textColourId, juce::ToggleButton::tickColourId, juce::ToggleButton::tickDisabledColourId,
+        juce::Slider::thumbColourId, juce::Slider::trackColourId, juce::Slider::backgroundColourId,
+        juce::Slider::rotarySliderOutlineColourId, juce::Slider::rotarySliderFillColourId,
+        juce::Label::textColourId, juce::Label::outlineColourId, juce::Label::backgroundColourId,
+        juce::TextButton::buttonColourId, juce::TextButton::buttonOnColourId, juce::TextButton::textColourOffId,
+        juce::TextButton::textColourOnId, juce::ComboBox::outlineColourId,
+    };
+
+    auto colours = [&]
+    {
+        std::vector<juce::uint32> argb;
+
+        for (const auto* look : all)
+            for (auto id : colourIds)
+                argb.push_back (look->findColour (id).getARGB());
+
+        return argb;
+    };
+
+    const auto before = colours();
+
+    for (const auto syncOn : { false, true })
+    {
+        automate (syncID, syncOn ? 1.0f : 0.0f); // the last toggle drawn
+        render();
+        EXPECT_EQ (colours(), before) << "after drawing with sync " << (syncOn ? "on" : "off");
+    }
+}
+
 TEST_F (EditorRendering, SelectedBandButtonIsWhiteAndTheOthersGrey)
 {
     const auto image = render();

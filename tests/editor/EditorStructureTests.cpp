@@ -2,7 +2,7 @@
 
 #include "EditorHarness.h"
 
-#include <typeinfo>
+#include <set>
 
 using namespace quorvane::test;
 
@@ -30,35 +30,37 @@ bool isOfKind (juce::Component& component, Kind kind)
     return false;
 }
 
-// Which look draws a control, by its member name.
-const std::type_info& expectedLook (const juce::String& name)
+// Which of the editor's looks draws a control, by its member name.
+const juce::LookAndFeel& expectedLook (const Editor& editor, const juce::String& name)
 {
+    const auto& looks = editor.looks();
     const auto stem = name.dropLastCharacters (name.endsWith ("Slider") ? 6 : 5);
 
-    if (kindOfName (name) == Kind::toggle)     return typeid (Editor::SyncButtonLookAndFeel);
-    if (kindOfName (name) == Kind::textButton) return typeid (Editor::TextButtonLookAndFeel);
+    if (kindOfName (name) == Kind::toggle)     return looks.syncButton;
+    if (kindOfName (name) == Kind::textButton) return looks.textButton;
 
     const auto isSlider = kindOfName (name) == Kind::slider;
 
     if (stem == "width")
-        return isSlider ? typeid (Editor::LargeRotarySliderLookAndFeel) : typeid (Editor::LargeLabelLookAndFeel);
+        return isSlider ? static_cast<const juce::LookAndFeel&> (looks.largeRotarySlider) : looks.largeLabel;
 
     if (stem == "input" || stem == "mix" || stem == "output")
-        return isSlider ? typeid (Editor::HorizontalSliderLookAndFeel) : typeid (Editor::HorizontalSliderLabelLookAndFeel);
+        return isSlider ? static_cast<const juce::LookAndFeel&> (looks.horizontalSlider) : looks.horizontalSliderLabel;
 
     if (stem.contains ("Dist") || stem.contains ("Compress"))
-        return isSlider ? typeid (Editor::SmallLineRotarySliderLookAndFeel) : typeid (Editor::SmallerLabelLookAndFeel);
+        return isSlider ? static_cast<const juce::LookAndFeel&> (looks.smallLineRotarySlider) : looks.smallerLabel;
 
-    return isSlider ? typeid (Editor::SmallDotRotarySliderLookAndFeel) : typeid (Editor::SmallLabelLookAndFeel);
+    return isSlider ? static_cast<const juce::LookAndFeel&> (looks.smallDotRotarySlider) : looks.smallLabel;
 }
 
-float expectedCaptionHeight (const juce::String& labelName)
+float expectedCaptionHeight (const Editor& editor, const juce::String& labelName)
 {
-    const auto& look = expectedLook (labelName);
+    const auto& looks = editor.looks();
+    const auto* look = &expectedLook (editor, labelName);
 
-    if (look == typeid (Editor::LargeLabelLookAndFeel)) return 17.0f;
-    if (look == typeid (Editor::HorizontalSliderLabelLookAndFeel)) return 16.0f;
-    if (look == typeid (Editor::SmallerLabelLookAndFeel)) return 11.0f;
+    if (look == &looks.largeLabel) return 17.0f;
+    if (look == &looks.horizontalSliderLabel) return 16.0f;
+    if (look == &looks.smallerLabel) return 11.0f;
     return 12.0f;
 }
 
@@ -66,7 +68,9 @@ class EditorStructure : public ::testing::Test, public EditorHarness {};
 } // namespace
 
 //==============================================================================
-TEST_F (EditorStructure, HasItsChildrenInCreationOrderWithTheirLooks)
+// The one test that pins the child order (later children are drawn in front, and
+// keyboard focus follows it): each child is the control of that role.
+TEST_F (EditorStructure, HasItsChildrenInCreationOrder)
 {
     const auto& names = expectedChildNames();
     ASSERT_EQ (names.size(), 143u);
@@ -74,12 +78,21 @@ TEST_F (EditorStructure, HasItsChildrenInCreationOrderWithTheirLooks)
 
     for (size_t i = 0; i < names.size(); ++i)
     {
-        auto& child = *editor->getChildComponent ((int) i);
         SCOPED_TRACE (names[i].toStdString());
-        EXPECT_TRUE (isOfKind (child, kindOfName (names[i])));
-        EXPECT_EQ (typeid (child.getLookAndFeel()), expectedLook (names[i]));
+        EXPECT_EQ (editor->getChildComponent ((int) i), &control (names[i]));
+    }
+}
 
-        if (kindOfName (names[i]) != Kind::label)
+TEST_F (EditorStructure, EachControlHasItsKindLookAndCursor)
+{
+    for (const auto& name : expectedChildNames())
+    {
+        auto& child = control (name);
+        SCOPED_TRACE (name.toStdString());
+        EXPECT_TRUE (isOfKind (child, kindOfName (name)));
+        EXPECT_EQ (&child.getLookAndFeel(), &expectedLook (*editor, name));
+
+        if (kindOfName (name) != Kind::label)
         {
             EXPECT_EQ (child.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
         }
@@ -147,7 +160,7 @@ TEST_F (EditorStructure, CaptionFontsAreDMSansAtTheHeightOfTheirFamily)
         if (auto* label = dynamic_cast<juce::Label*> (&control (name)))
         {
             SCOPED_TRACE (name.toStdString());
-            EXPECT_FLOAT_EQ (label->getFont().getHeight(), expectedCaptionHeight (name));
+            EXPECT_FLOAT_EQ (label->getFont().getHeight(), expectedCaptionHeight (*editor, name));
             EXPECT_EQ (label->getFont().getTypefaceName(), "DM Sans");
         }
     }
@@ -178,11 +191,13 @@ TEST_F (EditorStructure, EachAttachmentBindsItsParameterToItsControl)
     {
         std::vector<double> states;
 
-        for (auto* child : editor->getChildren())
+        for (const auto& name : expectedChildNames())
         {
-            if (auto* s = dynamic_cast<juce::Slider*> (child))
+            auto& child = control (name);
+
+            if (auto* s = dynamic_cast<juce::Slider*> (&child))
                 states.push_back (s->getValue());
-            else if (auto* b = dynamic_cast<juce::ToggleButton*> (child))
+            else if (auto* b = dynamic_cast<juce::ToggleButton*> (&child))
                 states.push_back (b->getToggleState() ? 1.0 : 0.0);
             else
                 states.push_back (0.0);

@@ -46,11 +46,7 @@ Fixture& fixture()
 std::vector<float> engineValues (const EngineSettings& s)
 {
     std::vector<float> values;
-#define QV_PUSH_COLUMN(col, Col, Word, name, kind, def) values.push_back (s.col##Word.load());
-#define QV_PUSH_GLOBAL(id, name, kind, def) values.push_back (s.id.load());
-    QUORVANE_ALL_PARAMETERS (QV_PUSH_COLUMN, QV_PUSH_GLOBAL)
-#undef QV_PUSH_COLUMN
-#undef QV_PUSH_GLOBAL
+    s.forEachInParameterOrder ([&values] (const RelaxedFloat& value) { values.push_back (value.load()); });
     return values;
 }
 /** The state reader on its own: a tree it gives back is of the state's type,
@@ -85,7 +81,7 @@ void restoreAndCheck (const std::uint8_t* data, std::size_t size)
     checkReadState (data, sizeInBytes, processor);
     processor.setStateInformation (data, sizeInBytes);
 
-    const auto settings = engineValues (processor.engine.settings);
+    const auto settings = engineValues (processor.engine.getSettings());
     const auto& specs = quorvane::parameterSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
     {

@@ -83,28 +83,32 @@ TEST (ProcessorShell, AnyChangeCopiesAllValuesIntoTheEngine)
 {
     TWQuorvaneMidSideProcessorAudioProcessor processor;
     // The engine starts from its own values, which differ from the parameters.
-    EXPECT_NE (settingsInOrder (processor.engine.settings), parameterValuesInOrder (processor));
+    EXPECT_NE (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
 
     setParameter (processor, midVolID, 6.0f);
-    EXPECT_EQ (settingsInOrder (processor.engine.settings), parameterValuesInOrder (processor));
-    EXPECT_FLOAT_EQ (processor.engine.settings.midVol, 6.0f);
+    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
+    EXPECT_FLOAT_EQ (processor.engine.getSettings().mid.volumeDb, 6.0f);
 
     // A parameter the audio path never reads still reloads the whole record.
-    processor.engine.settings.rightFilterQ3 = 9.0f;
+    auto disturbed = processor.engine.getSettings();
+    disturbed.right.bands[2].q = 9.0f;
+    processor.engine.setSettings (disturbed);
     setParameter (processor, syncID, 0.0f);
-    EXPECT_EQ (settingsInOrder (processor.engine.settings), parameterValuesInOrder (processor));
+    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
 }
 
 TEST (ProcessorShell, PrepareEndsWithTheCurrentParameterValues)
 {
     TWQuorvaneMidSideProcessorAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (settingsInOrder (processor.engine.settings), parameterValuesInOrder (processor));
+    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
 
     setParameter (processor, leftFilterFreq2ID, 1234.0f);
-    processor.engine.settings.leftFilterFreq2 = 5.0f;
+    auto disturbed = processor.engine.getSettings();
+    disturbed.left.bands[1].frequency = 5.0f;
+    processor.engine.setSettings (disturbed);
     processor.prepareToPlay (44100.0, 512);
-    EXPECT_EQ (settingsInOrder (processor.engine.settings), parameterValuesInOrder (processor));
+    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
 }
 
 TEST (ProcessorShell, BlocksOfAnySizeIncludingLargerThanAnnouncedAreProcessed)

@@ -25,12 +25,43 @@ inline float parameterValue (TWQuorvaneMidSideProcessorAudioProcessor& processor
 inline std::vector<float> settingsInOrder (const EngineSettings& s)
 {
     std::vector<float> values;
-#define QV_PUSH_COLUMN(col, Col, Word, name, kind, def) values.push_back (s.col##Word.load());
-#define QV_PUSH_GLOBAL(id, name, kind, def) values.push_back (s.id.load());
-    QUORVANE_ALL_PARAMETERS (QV_PUSH_COLUMN, QV_PUSH_GLOBAL)
-#undef QV_PUSH_COLUMN
-#undef QV_PUSH_GLOBAL
+    s.forEachInParameterOrder ([&values] (const RelaxedFloat& value) { values.push_back (value.load()); });
     return values;
+}
+
+/** The engine setting a parameter ID names. */
+inline RelaxedFloat& settingFor (EngineSettings& s, const juce::String& id)
+{
+    const auto& specs = parameterSpecs();
+    RelaxedFloat* found = nullptr;
+    size_t index = 0;
+    s.forEachInParameterOrder ([&] (RelaxedFloat& value)
+                               {
+                                   if (specs[index++].id == id)
+                                       found = &value;
+                               });
+    jassert (found != nullptr);
+    return *found;
+}
+
+/** Every setting at its parameter's default. */
+inline void setDefaults (EngineSettings& s)
+{
+    const auto& specs = parameterSpecs();
+    size_t index = 0;
+    s.forEachInParameterOrder ([&] (RelaxedFloat& value) { value = specs[index++].defaultValue; });
+}
+
+inline void prepareEngine (QuorvaneMidSideProcessor<float>& engine, double sampleRate, int blockSize, int channels)
+{
+    engine.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
+}
+
+/** Runs the wet signal of a whole buffer through the engine, in place. */
+inline void processEngine (QuorvaneMidSideProcessor<float>& engine, juce::AudioBuffer<float>& buffer)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+    engine.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 inline std::vector<float> parameterValuesInOrder (TWQuorvaneMidSideProcessorAudioProcessor& processor)
