@@ -21,3 +21,9 @@ target_link_libraries(quorvane-test-host PUBLIC
 quorvane_compile_juce_modules(quorvane-test-host ${QUORVANE_JUCE_CORE_MODULES} ${QUORVANE_JUCE_PLUGIN_MODULES})
 # The generated JuceHeader.h comes with the plug-in's shared code.
 add_dependencies(quorvane-test-host Quorvane)
+
+# The factory presets for the hosting tests, compiled again on the test host.
+get_target_property(presets_sources QuorvanePresets SOURCES)
+add_library(quorvane-test-host-presets STATIC ${presets_sources})
+target_include_directories(quorvane-test-host-presets PUBLIC tools/presets)
+target_link_libraries(quorvane-test-host-presets PUBLIC quorvane-test-host)

@@ -22,7 +22,10 @@ status=0
 
 grep -E "^(#[0-9]+ +DONE|stat::)" "$work/log" || true
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
-    grep -v "JUCE Assertion failure" "$work/log" | grep -B2 -A30 -m1 -E "ERROR|check failed|ALARM" || tail -n 40 "$work/log"
+    # Filtered into a file first: `grep -m1` at the end of a pipe would stop
+    # reading early and, under pipefail, fail the pipeline at random.
+    grep -v "JUCE Assertion failure" "$work/log" >"$work/log.filtered" || true
+    grep -B2 -A30 -m1 -E "ERROR|check failed|ALARM" "$work/log.filtered" || tail -n 40 "$work/log"
     for artifact in "$work"/artifacts/*; do
         [ -e "$artifact" ] || continue
         echo "failing input $(basename "$artifact") (base64; keep it under tests/fuzz/regressions/ once fixed):"

@@ -159,9 +159,18 @@ TEST_P (HostedPlugin, ShowsNameMidiTailProgramsAndEditor)
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
     EXPECT_EQ (instance->getLatencySamples(), 0);
-    // A single unnamed program: a format with a program list offers one entry,
-    // a format that lists only extra programs lists none.
-    EXPECT_LE (instance->getNumPrograms(), 1);
+    // The processor's single unnamed program: a VST3 host offers at most that
+    // one entry. An LV2 host lists the bundle's presets instead (the factory
+    // presets, tested on their own), and none of them without a name.
+    if (juce::String (GetParam().name) == "VST3")
+    {
+        EXPECT_LE (instance->getNumPrograms(), 1);
+    }
+    else
+    {
+        for (int i = 0; i < instance->getNumPrograms(); ++i)
+            EXPECT_TRUE (instance->getProgramName (i).isNotEmpty()) << i;
+    }
     EXPECT_EQ (instance->getCurrentProgram(), 0);
     EXPECT_TRUE (instance->hasEditor());
 }

@@ -4,9 +4,14 @@
 // atom sequence ports, and renders a WAV file through it in fixed-size blocks.
 // Parameters are set the way LV2 hosts automate patch-based parameters: a
 // patch:Set message for each on the control input before the first block.
+// A preset is loaded as lilv-based hosts load one: found among the plug-in's
+// pset:Preset resources by its label and restored with lilv's state API.
 //
 // usage: quorvane-lv2-host URI IN.wav OUT.wav [--block N] [--set ID=VALUE ...]
-// (the property of parameter ID is the plug-in URI, a colon and the ID)
+//            [--preset LABEL] [--save-state FILE]
+// (the property of parameter ID is the plug-in URI, a colon and the ID;
+// --save-state writes each string property the plug-in saves after the render
+// as a line "KEY-URI<tab>VALUE")
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -15,6 +20,8 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 #include <sndfile.h>
 
@@ -57,6 +64,71 @@ int fail (const std::string& message)
     return 1;
 }
 
+/** Restores the preset with the given label; false when the plug-in has none. */
+bool restorePreset (LilvWorld* world, const LilvPlugin* plugin, LilvInstance* instance, LV2_URID_Map* map,
+                    const std::string& label, const LV2_Feature* const* features)
+{
+    LilvNode* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+    LilvNode* labelProperty = lilv_new_uri (world, LILV_NS_RDFS "label");
+    LilvNodes* presets = lilv_plugin_get_related (plugin, presetClass);
+    LilvState* state = nullptr;
+    LILV_FOREACH (nodes, i, presets)
+    {
+        const LilvNode* preset = lilv_nodes_get (presets, i);
+        lilv_world_load_resource (world, preset);
+        LilvNodes* labels = lilv_world_find_nodes (world, preset, labelProperty, nullptr);
+        if (state == nullptr && labels != nullptr && lilv_nodes_size (labels) > 0
+            && label == lilv_node_as_string (lilv_nodes_get_first (labels)))
+            state = lilv_state_new_from_world (world, map, preset);
+        lilv_nodes_free (labels);
+    }
+    lilv_nodes_free (presets);
+    lilv_node_free (labelProperty);
+    lilv_node_free (presetClass);
+    if (state == nullptr)
+        return false;
+    lilv_state_restore (state, instance, nullptr, nullptr, 0, features);
+    lilv_state_free (state);
+    return true;
+}
+
+struct SavedStrings
+{
+    const UridMap* urids;
+    LV2_URID stringType;
+    std::string text;
+
+    static LV2_State_Status store (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+    {
+        auto& self = *static_cast<SavedStrings*> (handle);
+        if (type == self.stringType && size > 0)
+        {
+            const auto* keyUri = self.urids->unmap (key);
+            self.text += std::string (keyUri != nullptr ? keyUri : "?") + "\t"
+                         + std::string (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size)) + "\n";
+        }
+        return LV2_STATE_SUCCESS;
+    }
+};
+
+/** Asks the plug-in to save its state and writes its string properties to a file. */
+bool saveStrings (LilvInstance* instance, const UridMap& urids, LV2_URID stringType, const std::string& path,
+                  const LV2_Feature* const* features)
+{
+    const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    if (iface == nullptr || iface->save == nullptr)
+        return false;
+    SavedStrings saved { &urids, stringType, {} };
+    if (iface->save (lilv_instance_get_handle (instance), SavedStrings::store, &saved, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                     features) != LV2_STATE_SUCCESS)
+        return false;
+    FILE* file = std::fopen (path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const auto written = std::fwrite (saved.text.data(), 1, saved.text.size(), file);
+    return std::fclose (file) == 0 && written == saved.text.size();
+}
+
 struct AtomBuffer
 {
     explicit AtomBuffer (size_t bytes) : storage ((bytes + 7) / 8 + 1) {}
@@ -70,12 +142,13 @@ int main (int argc, char** argv)
 {
     if (argc < 4)
     {
-        std::fprintf (stderr, "usage: quorvane-lv2-host URI IN.wav OUT.wav [--block N] [--set ID=VALUE ...]\n");
+        std::fprintf (stderr, "usage: quorvane-lv2-host URI IN.wav OUT.wav [--block N] [--set ID=VALUE ...] [--preset LABEL] [--save-state FILE]\n");
         return 2;
     }
     const std::string uri = argv[1];
     int blockSize = 512;
     std::vector<std::pair<std::string, float>> settings;
+    std::string presetLabel, stateFile;
     for (int i = 4; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -84,6 +157,10 @@ int main (int argc, char** argv)
         const std::string value = argv[++i];
         if (option == "--block")
             blockSize = std::atoi (value.c_str());
+        else if (option == "--preset")
+            presetLabel = value;
+        else if (option == "--save-state")
+            stateFile = value;
         else if (option == "--set" && value.find ('=') != std::string::npos && value.find ('=') > 0)
             settings.emplace_back (value.substr (0, value.find ('=')), std::strtof (value.c_str() + value.find ('=') + 1, nullptr));
         else
@@ -228,6 +305,9 @@ int main (int argc, char** argv)
     if (! settings.empty() && ! anyInputSequence)
         return fail ("the plug-in has no control input to set parameters through");
 
+    if (! presetLabel.empty() && ! restorePreset (world.get(), plugin, instance, &mapFeatureData, presetLabel, features))
+        return fail ("the plug-in has no preset labelled '" + presetLabel + "'");
+
     lilv_instance_activate (instance);
     for (sf_count_t start = 0; start < inInfo.frames; start += blockSize)
     {
@@ -288,6 +368,8 @@ int main (int argc, char** argv)
         }
     }
     lilv_instance_deactivate (instance);
+    if (! stateFile.empty() && ! saveStrings (instance, urids, urids.map (LV2_ATOM__String), stateFile, features))
+        return fail ("cannot save the plug-in's state to " + stateFile);
     lilv_instance_free (instance);
 
     SF_INFO outInfo {};

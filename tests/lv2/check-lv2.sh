@@ -19,11 +19,18 @@ cp -R "$bundle" "$work/lv2/"
 export LV2_PATH="$work/lv2"
 
 info="$(lv2info "$uri")"
-grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does not show the plug-in"; echo "$info" | head -20; exit 1; }
+grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does not show the plug-in"; printf '%s\n' "$info" | sed -n 1,20p; exit 1; }
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol" <<<"$info" || { echo "lv2info shows no port $symbol"; exit 1; }
 done
 echo "lv2info lists the plug-in"
+
+# The bundle's presets are exactly the factory presets, each with its name.
+listed="$(sed -n '/^\tPresets:/,/^\t[A-Z]/p' <<<"$info" | sed -e '1s/^\tPresets: *//' -e '/^\t[A-Z]/d' -e 's/^[[:space:]]*//' -e '/^$/d' | sort)"
+expected="$("$tools/quorvane-render" --list-presets | cut -f1 | sort)"
+[ "$listed" = "$expected" ] || { echo "lv2info lists the presets"; echo "$listed"; echo "instead of"; echo "$expected"; exit 1; }
+grep -q 'rdfs:label ""' "$work/lv2/$(basename "$bundle")"/*.ttl && { echo "the bundle holds a preset without a name"; exit 1; }
+echo "lv2info lists the $(wc -l <<<"$expected") factory presets"
 
 [ -n "$host" ] || exit 0
 
@@ -48,3 +55,12 @@ if "$tools/quorvane-wav-compare" "$work/lv2-defaults.wav" "$work/lv2-512.wav" 1e
     exit 1
 fi
 echo "the lilv host renders through the bundle as quorvane-render does"
+
+# Each preset, restored by the lilv host from the bundle, sounds as the renderer's.
+while IFS=$'\t' read -r name _; do
+    "$tools/quorvane-render" "$work/input.wav" "$work/preset-reference.wav" --preset "$name" >/dev/null
+    "$host" "$uri" "$work/input.wav" "$work/preset-lv2.wav" --preset "$name"
+    "$tools/quorvane-wav-compare" "$work/preset-reference.wav" "$work/preset-lv2.wav" 1e-5 >/dev/null ||
+        { echo "the LV2 preset '$name' does not sound as quorvane-render --preset '$name'"; exit 1; }
+done < <("$tools/quorvane-render" --list-presets)
+echo "every LV2 preset restored by the lilv host sounds as quorvane-render --preset"

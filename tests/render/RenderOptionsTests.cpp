@@ -1,4 +1,7 @@
+#include "RenderChecks.h"
 #include "RenderOptions.h"
+
+#include <JuceHeader.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,19 @@ TEST (RenderOptions, ParsesEveryOption)
     EXPECT_EQ (o.blockSize, 128);
 }
 
+TEST (RenderOptions, PresetsByNameAndTheirList)
+{
+    const auto withPreset = parseArguments ({ "in.wav", "out.wav", "--preset", "Mono Low End", "--set", "width=10" }, {});
+    ASSERT_TRUE (withPreset.options.has_value()) << withPreset.error;
+    EXPECT_EQ (withPreset.options->presetName, juce::String ("Mono Low End"));
+    EXPECT_FALSE (withPreset.options->listPresets);
+    EXPECT_EQ (withPreset.options->assignments.size(), 1u);
+
+    const auto listing = parseArguments ({ "--list-presets" }, {});
+    ASSERT_TRUE (listing.options.has_value()) << listing.error;
+    EXPECT_TRUE (listing.options->listPresets);
+}
+
 TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
 {
     const juce::StringArray bad[] = {
@@ -37,6 +53,10 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
         { "a.wav", "b.wav", "--block", "many" },
         { "a.wav", "b.wav", "--state" },
         { "a.wav", "b.wav", "--frobnicate" },
+        { "a.wav", "b.wav", "--preset" },
+        { "a.wav", "b.wav", "--preset", " " },
+        { "a.wav", "b.wav", "--preset", "Init", "--state", "s.state" },
+        { "a.wav", "--list-presets" },
     };
     for (const auto& args : bad)
     {
@@ -54,4 +74,107 @@ TEST (RenderOptions, NumbersMustBeWholeDecimalValues)
     EXPECT_EQ (parseNumber ("1e3"), 1000.0);
     for (const auto* text : { "", "abc", "3dB", "nan", "inf", "1.2.3" })
         EXPECT_FALSE (parseNumber (text).has_value()) << text;
+}
+
+namespace
+{
+/** A 16-bit stereo WAV of the given frames written by the framework, with
+    optional extra chunks after the audio. */
+juce::MemoryBlock makeWav (int frames, bool listChunkAfterData = false)
+{
+    juce::MemoryBlock bytes;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), 48000.0, 2, 16, {}, 0));
+        stream.release();
+        juce::AudioBuffer<float> audio (2, frames);
+        audio.clear();
+        writer->writeFromAudioSampleBuffer (audio, 0, frames);
+    }
+    if (listChunkAfterData)
+    {
+        const char list[] = { 'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0 };
+        bytes.append (list, sizeof (list));
+    }
+    return bytes;
+}
+
+std::optional<WavFrames> inspect (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream in (bytes, false);
+    return inspectWavFrames (in);
+}
+} // namespace
+
+TEST (RenderChecks, WavFramesPromisedAndFound)
+{
+    const auto full = makeWav (1000);
+    const auto header = (int) full.getSize() - 1000 * 4;
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        juce::int64 promised, found;
+    };
+    const auto cut = [&] (int keep) { return juce::MemoryBlock (full.getData(), (size_t) keep); };
+    const Case cases[] = {
+        { "complete", full, 1000, 1000 },
+        { "half the audio", cut (header + 500 * 4), 1000, 500 },
+        { "a partial last frame", cut (header + 500 * 4 + 3), 1000, 500 },
+        { "no audio at all", cut (header), 1000, 0 },
+        { "a chunk after the audio", makeWav (1000, true), 1000, 1003 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto frames = inspect (c.bytes);
+        ASSERT_TRUE (frames.has_value()) << c.what;
+        EXPECT_EQ (frames->promised, c.promised) << c.what;
+        EXPECT_EQ (frames->found, c.found) << c.what;
+    }
+
+    // Bytes that do not reach a data chunk are not a WAV.
+    for (const auto& bytes : { cut (header - 8), cut (11), juce::MemoryBlock ("RIFX0000WAVEfmt ", 16) })
+        EXPECT_FALSE (inspect (bytes).has_value()) << bytes.getSize();
+}
+
+TEST (RenderChecks, SampleRatesOutsideTheUsableRangeAreNamed)
+{
+    for (double usable : { 8000.0, 44100.0, 48000.0, 192000.0, 768000.0 })
+        EXPECT_TRUE (describeSampleRateProblem ("a.wav", usable).isEmpty()) << usable;
+
+    const std::pair<double, const char*> bad[] = {
+        { 1.0, "1 Hz" }, { 7999.0, "7999 Hz" }, { 0.0, "0 Hz" }, { 1.0e6, "1000000 Hz" }, { 22.5, "22.500 Hz" },
+    };
+    for (const auto& [rate, shown] : bad)
+    {
+        const auto problem = describeSampleRateProblem ("a.wav", rate);
+        EXPECT_TRUE (problem.startsWith ("a.wav has a sample rate of " + juce::String (shown))) << problem;
+        EXPECT_TRUE (problem.contains ("8000 Hz to 768000 Hz")) << problem;
+    }
+}
+
+TEST (RenderChecks, OnlySavedStatesOfTheRightTypeAreStates)
+{
+    const juce::Identifier type ("PARAMETERS");
+    const auto stateOf = [] (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
+        return block;
+    };
+
+    EXPECT_EQ (describeStateProblem ("s", stateOf ("<PARAMETERS><PARAM id=\"width\" value=\"3\"/></PARAMETERS>"), type), "");
+    EXPECT_EQ (describeStateProblem ("s", stateOf ("<parameters/>"), type), "");
+
+    auto notXml = stateOf ("<PARAMETERS/>");
+    static_cast<char*> (notXml.getData())[8] = '#';
+    const std::pair<juce::MemoryBlock, juce::String> bad[] = {
+        { juce::MemoryBlock ("hello, world", 12), "s is not a saved state: 12 bytes without the state header" },
+        { juce::MemoryBlock(), "s is not a saved state: 0 bytes without the state header" },
+        { notXml, "s is not a saved state: the text after its header is not XML" },
+        { stateOf ("<OTHER/>"), "s is not a saved state: it holds <OTHER>, not <PARAMETERS>" },
+    };
+    for (const auto& [bytes, message] : bad)
+        EXPECT_EQ (describeStateProblem ("s", bytes, type), message);
 }

@@ -7,7 +7,8 @@ namespace quorvane::render
 {
 juce::String usage()
 {
-    return "usage: quorvane-render IN.wav OUT.wav [--set ID=VALUE ...] [--state FILE] [--save-state FILE] [--block N]";
+    return "usage: quorvane-render IN.wav OUT.wav [--preset NAME | --state FILE] [--set ID=VALUE ...] [--save-state FILE] "
+           "[--block N], or quorvane-render --list-presets";
 }
 
 std::optional<double> parseNumber (const juce::String& text)
@@ -57,6 +58,17 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
                 return fail (arg + " needs a file name");
             (arg == "--state" ? options.stateToLoad : options.stateToSave) = resolve (*value);
         }
+        else if (arg == "--preset")
+        {
+            const auto value = needsValue();
+            if (! value || value->trim().isEmpty())
+                return fail ("--preset needs a preset name (--list-presets lists them)");
+            options.presetName = value->trim();
+        }
+        else if (arg == "--list-presets")
+        {
+            options.listPresets = true;
+        }
         else if (arg == "--block")
         {
             const auto value = needsValue();
@@ -75,8 +87,13 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         }
     }
 
+    if (options.listPresets)
+        return positional.isEmpty() ? ParseResult { options, {} } : fail ("--list-presets renders nothing: give it no files");
     if (positional.size() != 2)
         return fail (usage());
+    // Both set every parameter: one would silently undo the other.
+    if (options.presetName && options.stateToLoad)
+        return fail ("--preset and --state both set every parameter; give one of them");
 
     options.input = resolve (positional[0]);
     options.output = resolve (positional[1]);

@@ -13,6 +13,8 @@ struct RenderOptions
     juce::File input, output;
     std::vector<std::pair<juce::String, juce::String>> assignments; // ID, value text
     std::optional<juce::File> stateToLoad, stateToSave;
+    std::optional<juce::String> presetName;
+    bool listPresets = false; // list the factory presets and render nothing
     int blockSize = 512;
 };
 

@@ -1,9 +1,12 @@
 // quorvane-render: runs the plug-in's processor over a WAV file, offline.
 
+#include "FactoryPresets.h"
 #include "PluginProcessor.h"
+#include "RenderChecks.h"
 #include "RenderOptions.h"
 
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -15,6 +18,20 @@ struct RenderError
 };
 
 [[noreturn]] void failWith (const juce::String& message) { throw RenderError { message }; }
+
+/** The framework's reader pads a cut-off file with silence; a render of it
+    would look complete. */
+void checkComplete (const juce::File& file, const juce::AudioFormatReader& reader)
+{
+    juce::FileInputStream stream (file);
+    const auto frames = stream.openedOk() ? quorvane::render::inspectWavFrames (stream) : std::nullopt;
+    if (! frames)
+        failWith ("cannot find the audio data in " + file.getFullPathName());
+    const auto promised = juce::jmax (frames->promised, reader.lengthInSamples);
+    if (frames->found < promised)
+        failWith (file.getFileName() + " is truncated: its header promises " + juce::String (promised)
+                  + " frames, the file holds " + juce::String (frames->found));
+}
 
 std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file)
 {
@@ -32,8 +49,10 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file)
     if (reader->numChannels != 1 && reader->numChannels != 2)
         failWith ("only mono and stereo files are supported, " + file.getFileName() + " has "
                   + juce::String (reader->numChannels) + " channels");
-    if (reader->sampleRate <= 0.0)
-        failWith ("invalid sample rate in " + file.getFileName());
+    if (const auto problem = quorvane::render::describeSampleRateProblem (file.getFileName(), reader->sampleRate);
+        problem.isNotEmpty())
+        failWith (problem);
+    checkComplete (file, *reader);
     return reader;
 }
 
@@ -52,7 +71,29 @@ void loadState (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce:
     juce::MemoryBlock block;
     if (! file.existsAsFile() || ! file.loadFileAsData (block))
         failWith ("state file not found: " + file.getFullPathName());
+    // The processor ignores bytes that are not a state, as a host expects; here
+    // that would render the defaults as if the state had been loaded.
+    if (const auto problem = quorvane::render::describeStateProblem (file.getFullPathName(), block,
+                                                                      processor.parameters.state.getType());
+        problem.isNotEmpty())
+        failWith (problem);
     processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+void loadPreset (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& name)
+{
+    const auto& presets = quorvane::presets::factoryPresets();
+    const auto* preset = quorvane::presets::findPreset (presets, name);
+    if (preset == nullptr)
+        failWith ("unknown preset '" + name + "'; there are " + juce::String ((int) presets.size())
+                  + ", listed by quorvane-render --list-presets");
+    quorvane::presets::applyPreset (processor, *preset);
+}
+
+void listPresets()
+{
+    for (const auto& preset : quorvane::presets::factoryPresets())
+        std::cout << preset.name << "\t" << preset.description << "\n";
 }
 
 void applyAssignments (TWQuorvaneMidSideProcessorAudioProcessor& processor, const RenderOptions& options)
@@ -102,6 +143,37 @@ private:
     juce::File file, temp;
 };
 
+/** A percentage on standard error, only when a person is watching it. */
+class ProgressLine
+{
+public:
+    ProgressLine (juce::String name, juce::int64 total)
+        : fileName (std::move (name)), totalSamples (total), enabled (isatty (STDERR_FILENO) != 0 && total > 0)
+    {
+    }
+
+    ~ProgressLine()
+    {
+        if (enabled && lastPercent >= 0)
+            std::cerr << "\r\033[K" << std::flush;
+    }
+
+    void update (juce::int64 done)
+    {
+        const auto percent = (int) (100 * done / juce::jmax ((juce::int64) 1, totalSamples));
+        if (! enabled || percent == lastPercent)
+            return;
+        lastPercent = percent;
+        std::cerr << "\rquorvane-render: " << fileName << " " << percent << "%" << std::flush;
+    }
+
+private:
+    juce::String fileName;
+    juce::int64 totalSamples;
+    bool enabled;
+    int lastPercent = -1;
+};
+
 void renderFile (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::AudioFormatReader& reader,
                  const RenderOptions& options)
 {
@@ -126,6 +198,7 @@ void renderFile (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::Audi
 
         juce::AudioBuffer<float> block (channels, options.blockSize);
         juce::MidiBuffer midi;
+        ProgressLine progress (options.input.getFileName(), totalSamples);
         for (juce::int64 position = 0; position < totalSamples; position += options.blockSize)
         {
             const auto count = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - position);
@@ -135,6 +208,7 @@ void renderFile (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::Audi
             processor.processBlock (block, midi);
             if (! writer->writeFromAudioSampleBuffer (block, 0, count))
                 failWith ("write error in " + options.output.getFullPathName());
+            progress.update (position + count);
         }
         processor.releaseResources();
 
@@ -172,6 +246,12 @@ int main (int argc, char* argv[])
     const auto& options = *parsed.options;
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
+    if (options.listPresets)
+    {
+        listPresets();
+        return 0;
+    }
+
     try
     {
         auto reader = openInput (options.input);
@@ -180,6 +260,8 @@ int main (int argc, char* argv[])
 
         if (options.stateToLoad)
             loadState (processor, *options.stateToLoad);
+        if (options.presetName)
+            loadPreset (processor, *options.presetName);
         applyAssignments (processor, options);
 
         renderFile (processor, *reader, options);
