@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JuceHeader.h>
+
 #include "Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"

@@ -6,6 +6,8 @@
 #include "dsp/ChannelStrip.h"
 #include "dsp/SoftClip.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <array>
 #include <atomic>
 

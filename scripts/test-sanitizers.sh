@@ -2,7 +2,7 @@
 # Builds and runs the checks that need instrumented code, each build directory
 # compiling the framework once with its sanitizers (clang from Debian):
 #   build-asan: AddressSanitizer + UndefinedBehaviorSanitizer, framework debug
-#               checks and leak detector on: the unit suite, the state replay,
+#               checks and leak detector on: the unit and DSP suites, the state replay,
 #               a bounded libFuzzer run on state restoring and the editor stress.
 #   build-tsan: ThreadSanitizer: the concurrency stress test.
 # Exits non-zero on any failure. Called by scripts/test.sh.
@@ -20,7 +20,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 cmake -S "$repo_root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DQUORVANE_SANITIZE=address,undefined -DQUORVANE_FUZZ=ON \
     -DQUORVANE_FUZZ_SECONDS="$fuzz_seconds" >/dev/null
-ninja -C "$asan_dir" -j "$jobs" quorvane-tests quorvane-state-replay quorvane-state-fuzzer quorvane-editor-stress
+ninja -C "$asan_dir" -j "$jobs" quorvane-tests quorvane-dsp-tests quorvane-state-replay quorvane-state-fuzzer quorvane-editor-stress
 (
     cd "$asan_dir"
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"

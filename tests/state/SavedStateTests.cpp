@@ -2,6 +2,7 @@
 #include "Parameters.h"
 #include "state/SavedState.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
