@@ -144,6 +144,40 @@ juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed)
             buffer.setSample (ch, n, 0.6f * (2.0f * random.nextFloat() - 1.0f));
     return buffer;
 }
+
+/** The same noise through a hosted instance and through the processor, block
+    by block; the hosted instance is released afterwards. */
+struct SideBySide
+{
+    juce::AudioBuffer<float> input, viaHost, direct;
+    double worstDifference = 0.0;
+};
+
+SideBySide runSideBySide (juce::AudioProcessor& hosted, juce::AudioProcessor& reference, int blockSize, int blocks,
+                          juce::int64 seed)
+{
+    SideBySide run;
+    run.input = noise (2, blockSize * blocks, seed);
+    run.viaHost.makeCopyOf (run.input);
+    run.direct.makeCopyOf (run.input);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::AudioBuffer<float> h (run.viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        juce::AudioBuffer<float> d (run.direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+        hosted.processBlock (h, midi);
+        reference.processBlock (d, midi);
+        midi.clear();
+    }
+    hosted.releaseResources();
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int n = 0; n < run.input.getNumSamples(); ++n)
+            run.worstDifference = std::max (run.worstDifference,
+                                            (double) std::abs (run.viaHost.getSample (ch, n) - run.direct.getSample (ch, n)));
+    return run;
+}
+
 /** The plug-in's own state inside a state the host saved through a wrapper,
     changed by `edit`: VST3 keeps it in an XML element and LV2 as a Turtle
     string, both as the framework's base64 text. */
@@ -361,28 +395,13 @@ TEST_P (HostedPlugin, ProcessesAudioAsTheProcessorDoes)
     instance->prepareToPlay (48000.0, blockSize);
     reference.prepareToPlay (48000.0, blockSize);
 
-    const auto input = noise (2, blockSize * blocks, 11);
-    juce::AudioBuffer<float> viaHost (input), direct (input);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        instance->processBlock (h, midi);
-        reference.processBlock (d, midi);
-        midi.clear();
-    }
-    instance->releaseResources();
-
-    double changed = 0.0, worst = 0.0;
+    const auto run = runSideBySide (*instance, reference, blockSize, blocks, 11);
+    double changed = 0.0;
     for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < input.getNumSamples(); ++n)
-        {
-            changed = std::max (changed, (double) std::abs (direct.getSample (ch, n) - input.getSample (ch, n)));
-            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
-        }
+        for (int n = 0; n < run.input.getNumSamples(); ++n)
+            changed = std::max (changed, (double) std::abs (run.direct.getSample (ch, n) - run.input.getSample (ch, n)));
     EXPECT_GT (changed, 0.05) << "the settings should change the audio";
-    EXPECT_LT (worst, 1e-5) << "the hosted plug-in differs from the processor";
+    EXPECT_LT (run.worstDifference, 1e-5) << "the hosted plug-in differs from the processor";
 }
 
 TEST_P (HostedPlugin, StateSavedThroughTheWrapperRestoresInASecondInstance)
@@ -426,23 +445,8 @@ TEST_P (HostedPlugin, StateSavedThroughTheWrapperRestoresInASecondInstance)
     second->setPlayConfigDetails (2, 2, 48000.0, blockSize);
     second->prepareToPlay (48000.0, blockSize);
     reference.prepareToPlay (48000.0, blockSize);
-    const auto input = noise (2, blockSize * blocks, 5);
-    juce::AudioBuffer<float> viaHost (input), direct (input);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        second->processBlock (h, midi);
-        reference.processBlock (d, midi);
-        midi.clear();
-    }
-    second->releaseResources();
-    double worst = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < input.getNumSamples(); ++n)
-            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
-    EXPECT_LT (worst, 1e-5) << "the restored instance does not sound like the saved settings";
+    const auto run = runSideBySide (*second, reference, blockSize, blocks, 5);
+    EXPECT_LT (run.worstDifference, 1e-5) << "the restored instance does not sound like the saved settings";
 
     // Saving again gives the same state back.
     juce::MemoryBlock savedAgain;
@@ -491,23 +495,8 @@ TEST_P (HostedPlugin, OversamplingSurvivesASaveAndRestoreThroughTheWrapper)
     if (isVst3)
         EXPECT_EQ (second->getLatencySamples(), reference.getLatencySamples());
 
-    const auto input = noise (2, blockSize * blocks, 8);
-    juce::AudioBuffer<float> viaHost (input), direct (input);
-    juce::MidiBuffer midi;
-    for (int b = 0; b < blocks; ++b)
-    {
-        juce::AudioBuffer<float> h (viaHost.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        juce::AudioBuffer<float> d (direct.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
-        second->processBlock (h, midi);
-        reference.processBlock (d, midi);
-        midi.clear();
-    }
-    second->releaseResources();
-    double worst = 0.0;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int n = 0; n < input.getNumSamples(); ++n)
-            worst = std::max (worst, (double) std::abs (viaHost.getSample (ch, n) - direct.getSample (ch, n)));
-    EXPECT_LT (worst, 1e-5) << "the restored instance does not oversample";
+    const auto run = runSideBySide (*second, reference, blockSize, blocks, 8);
+    EXPECT_LT (run.worstDifference, 1e-5) << "the restored instance does not oversample";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formatCases()),
