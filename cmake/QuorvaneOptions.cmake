@@ -7,6 +7,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
     set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()
 
+# A compiler cache, when the machine has one, makes rebuilds and extra build
+# trees cheap; CI's cold runs work without it.
+find_program(QUORVANE_CCACHE ccache)
+if(QUORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${QUORVANE_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${QUORVANE_CCACHE}")
+endif()
+
 option(QUORVANE_BUILD_TESTS "Build the unit tests, tools and benchmarks" ON)
 
 # Sanitizer and fuzzing builds live in their own build directories (see
