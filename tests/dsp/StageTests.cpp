@@ -348,11 +348,11 @@ TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
         LaneChains laneChains;
         laneChains.prepare (spec);
         laneChains.setMath ({ mode });
-        std::array<Chain<float>, 3> floatChains;
+        std::array<Chain, 3> floatChains;
         for (int chain = 0; chain < 3; ++chain)
         {
             floatChains[(size_t) chain].prepare (spec);
-            floatChains[(size_t) chain].set (0, settings[(size_t) chain]);
+            floatChains[(size_t) chain].set (settings[(size_t) chain]);
             laneChains.set (chain, settings[(size_t) chain]);
         }
 
