@@ -61,6 +61,12 @@ public:
         plain per-sample computation); fast math uses the lanes' own functions. */
     void setMathMode (quorvane::lanes::MathMode mode) noexcept { chains.setMath ({ mode }); }
 
+    /** The vector width of the colours and the gain law (4, 8 or 16 floats;
+        the widest the processor offers unless set). Returns false, changing
+        nothing, if the processor lacks it. Not while processing. */
+    bool setVectorWidth (int width) noexcept { return chains.setVectorWidth (width); }
+    const char* getInstructionSet() const noexcept { return chains.getKernels().name; }
+
 private:
     static constexpr int subBlockSize = quorvane::dsp::LaneChains::maxBlockSize;
     using Block = juce::dsp::AudioBlock<SampleType>;
@@ -91,8 +97,8 @@ private:
 
     // The chain buffers of a sub-block, processed in place; then the wet
     // signal of the even and the odd channels.
-    alignas (16) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
-    alignas (16) std::array<SampleType, subBlockSize> delayedMid {}, wetEven {}, wetOdd {};
+    alignas (64) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
+    alignas (64) std::array<SampleType, subBlockSize> delayedMid {}, wetEven {}, wetOdd {};
 
     JUCE_DECLARE_NON_COPYABLE (QuorvaneMidSideProcessor)
 };

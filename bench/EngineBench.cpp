@@ -140,6 +140,15 @@ BENCHMARK (BM_EveryStage_AutomatedEvery64)
 
 int main (int argc, char** argv)
 {
+    // The instruction set of the engine's widest kernels, for the benchmark table.
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--print-vector-width")
+        {
+            const auto& kernels = quorvane::dsp::wide::widest();
+            std::printf ("%s (%d floats)\n", kernels.name, kernels.width);
+            return 0;
+        }
+
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

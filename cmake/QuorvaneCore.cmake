@@ -7,7 +7,8 @@ set(QUORVANE_CORE_SOURCES
     Source/QuorvaneMidSideProcessor.cpp
     Source/engine/EngineSettings.cpp
     Source/state/SavedState.cpp
-    Source/dsp/VectorMath.cpp)
+    Source/dsp/VectorMath.cpp
+    ${QUORVANE_WIDE_KERNEL_SOURCES})
 
 add_library(quorvane-core STATIC ${QUORVANE_CORE_SOURCES})
 target_include_directories(quorvane-core PUBLIC Source)

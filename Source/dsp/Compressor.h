@@ -127,6 +127,13 @@ public:
     /** The gain before the compressor. */
     T applyGain (T x) const noexcept { return x * inputGain; }
 
+    /** The values the law works with, for callers that run it elsewhere. */
+    struct Constants
+    {
+        T inputGain, threshold, thresholdInverse, exponent;
+    };
+    Constants constants() const noexcept { return { inputGain, threshold, thresholdInverse, gainExponent }; }
+
     /** The compressed sample for an envelope value. */
     template <typename Math>
     T applyGainLaw (T c, T envelopeValue, const Math& m) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Chain.h"
+#include "WideKernels.h"
 
 namespace quorvane::dsp
 {
@@ -11,8 +12,9 @@ namespace quorvane::dsp
     four bands as a pipelined cascade, band k working on the sample that band
     k - 1 produced one step earlier, so the four bands of a step are
     independent and overlap instead of waiting on each other. The colours and
-    the compressors' gain law depend on one sample only and run four samples of
-    one chain at a time; the envelopes run sample by sample. Every value is
+    the compressors' gain law depend on one sample only and run over a block of
+    one chain in the widest vectors the processor offers (wide::Kernels); the
+    envelopes run sample by sample. Every value is
     computed as a float Chain computes it, so each chain's output is the float
     chain's. */
 class LaneChains
@@ -50,21 +52,14 @@ public:
         void setColour (DistortionColour colour, float driveDb) noexcept
         {
             auto& distortion = owner.distortions[(size_t) chain];
-            for (int lane = 0; lane < lanes::count; ++lane)
-            {
-                distortion.setColour (lane, colour);
-                distortion.setDriveDecibels (lane, driveDb);
-            }
+            distortion.setColour (0, colour);
+            distortion.setDriveDecibels (0, driveDb);
         }
         void setCompressor (int character, float gainDb) noexcept
         {
             owner.envelopes[(size_t) chain].setCharacter (0, character);
-            auto& gainLaw = owner.gainLaws[(size_t) chain];
-            for (int lane = 0; lane < lanes::count; ++lane)
-            {
-                gainLaw.setCharacter (lane, character);
-                gainLaw.setGainDecibels (lane, gainDb);
-            }
+            owner.gainLaws[(size_t) chain].setCharacter (0, character);
+            owner.gainLaws[(size_t) chain].setGainDecibels (0, gainDb);
         }
 
     private:
@@ -81,7 +76,7 @@ public:
 
     /** Runs up to maxBlockSize samples of each chain in place: buffers[0] the
         Mid chain, [1] the Left, [2] the Right. Each buffer holds a whole
-        number of vectors (maxBlockSize floats, aligned). */
+        number of the widest vectors (maxBlockSize floats). */
     void process (const Buffers& buffers, int numSamples) noexcept
     {
         equalise (buffers, numSamples);
@@ -141,32 +136,44 @@ public:
     void colour (int c, float* x, int numSamples) const noexcept
     {
         const auto& distortion = distortions[(size_t) c];
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (x + n, distortion.processSample (lanes::load (x + n), math));
+        kernels->colour (x, numSamples, (DistortionColour) distortion.sharedColour(), distortion.driveGain(), math.mode);
     }
 
     /** Gain, envelope and gain law of one chain's compressor, over a block. */
     void compress (int c, float* x, int numSamples) noexcept
     {
-        const auto& gainLaw = gainLaws[(size_t) c];
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (x + n, gainLaw.applyGain (lanes::load (x + n)));
+        const auto law = gainLaws[(size_t) c].constants();
+        kernels->applyGain (x, numSamples, law.inputGain);
 
         auto& envelope = envelopes[(size_t) c];
         for (int n = 0; n < numSamples; ++n)
             envelopeWork[n] = envelope.followEnvelope (x[n]);
 
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (x + n, gainLaw.applyGainLaw (lanes::load (x + n), lanes::load (envelopeWork + n), math));
+        kernels->applyGainLaw (x, envelopeWork, numSamples, { law.threshold, law.thresholdInverse, law.exponent }, math.mode);
     }
+
+    /** The vector width of the colours and the gain law: 4, 8 or 16 floats.
+        Returns false, changing nothing, if the processor lacks it. */
+    bool setVectorWidth (int width) noexcept
+    {
+        if (const auto* k = wide::withWidth (width))
+        {
+            kernels = k;
+            return true;
+        }
+        return false;
+    }
+
+    const wide::Kernels& getKernels() const noexcept { return *kernels; }
 
 private:
     Equaliser<Vec> equaliser;                                   // the chains in lanes 0..2
-    std::array<Distortion<Vec>, numChains> distortions;         // four samples of one chain
-    std::array<CompressorGainLaw<Vec>, numChains> gainLaws;     // four samples of one chain
+    std::array<Distortion<float>, numChains> distortions;       // each chain's colour and drive
+    std::array<CompressorGainLaw<float>, numChains> gainLaws;   // each chain's gain and law
     std::array<CompressorEnvelope<float>, numChains> envelopes; // each chain's envelope, sample by sample
     LaneMath math;
+    const wide::Kernels* kernels = &wide::widest();
 
-    alignas (16) float envelopeWork[maxBlockSize] {};
+    alignas (64) float envelopeWork[maxBlockSize] {};
 };
 } // namespace quorvane::dsp

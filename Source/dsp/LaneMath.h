@@ -5,6 +5,8 @@
 // evaluates each lane with the C library's scalar function (bit-identical to
 // scalar code), `fast` uses the lanes' own functions (VectorMath.h).
 
+#include "MathMode.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -225,13 +227,6 @@ inline Vec fastTanh (Vec) noexcept;
 inline Vec fastExp (Vec) noexcept;
 inline Vec fastSin (Vec) noexcept;
 inline Vec fastPowOfAtLeastOne (Vec, Vec) noexcept;
-
-/** Whether the transcendental functions evaluate each lane with the C library. */
-enum class MathMode
-{
-    exact,
-    fast
-};
 
 template <typename Fn>
 inline Vec eachLane (Vec a, Fn fn) noexcept

@@ -226,6 +226,7 @@ struct PathCase
 {
     const char* name;
     MathMode mode;
+    int width; // floats per vector of the colours and gain law
     float tolerance; // relative to max (1, |expected|); 0 means bit-identical
 };
 
@@ -236,6 +237,7 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
     QuorvaneMidSideProcessor<float> engine;
     ReferenceEngine reference;
     engine.setMathMode (c.mode);
+    EXPECT_TRUE (engine.setVectorWidth (c.width));
     prepareEngine (engine, 48000.0, 512, channels);
     reference.prepare (48000.0, 512, channels);
     EngineSettings settings;
@@ -298,15 +300,17 @@ TEST (EngineEquivalence, EveryPathMatchesPerSampleRecomputation)
     // last place of the C library's; with every gain at random, up to +24 dB
     // of compressor gain and the +6 dB matrix after the distortion magnify
     // that to a few 1e-6 of the engine's output.
-    const PathCase cases[] = {
-        { "exact math", MathMode::exact, 0.0f },
-        { "fast math", MathMode::fast, 5.0e-6f },
-    };
-    for (const auto& c : cases)
+    // Every vector width the processor offers passes the same checks.
+    for (const auto* kernels : quorvane::dsp::wide::available())
+    for (const auto& c : { PathCase { "exact math", MathMode::exact, 0, 0.0f }, PathCase { "fast math", MathMode::fast, 0, 5.0e-6f } })
         for (int channels : { 2, 1 })
         {
-            SCOPED_TRACE (juce::String (c.name) + ", channels " + juce::String (channels));
-            EXPECT_GT (compareWithReference (c, channels, 200, (juce::uint32) (17 * channels)), 10000);
+            if (kernels == nullptr)
+                continue;
+            auto withWidth = c;
+            withWidth.width = kernels->width;
+            SCOPED_TRACE (juce::String (c.name) + ", " + kernels->name + ", channels " + juce::String (channels));
+            EXPECT_GT (compareWithReference (withWidth, channels, 200, (juce::uint32) (17 * channels)), 10000);
         }
 }
 
@@ -332,6 +336,7 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         s.right.character = (float) ((colour + 4) % 5);
         for (auto* gain : { &s.mid.compressorGainDb, &s.left.compressorGainDb, &s.right.compressorGainDb, &s.mid.driveDb })
             *gain = 12.0f;
+        s.width = 60.0f; // at 44.1 kHz the width delay falls between samples
 
         juce::Random random (colour + 40);
         juce::AudioBuffer<float> buffer (2, 64);
@@ -372,13 +377,17 @@ TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfExactMath)
 {
     // The plug-in's output with every stage busy at ordinary settings, for each
     // colour and character, on noise, a sine sweep and full-scale squares.
+    for (const auto* kernels : quorvane::dsp::wide::available())
     for (int colour = 0; colour < 5; ++colour)
     for (float driveDb : { 0.0f, 3.0f, 6.0f })
     {
-        SCOPED_TRACE (juce::String (colour) + " at " + juce::String (driveDb) + " dB");
+        if (kernels == nullptr)
+            continue;
+        SCOPED_TRACE (juce::String (colour) + " at " + juce::String (driveDb) + " dB, " + kernels->name);
         TWQuorvaneMidSideProcessorAudioProcessor scalar, fast;
         scalar.engine.setMathMode (MathMode::exact);
         fast.engine.setMathMode (MathMode::fast);
+        ASSERT_TRUE (fast.engine.setVectorWidth (kernels->width));
         for (auto* p : { &scalar, &fast })
         {
             for (const auto& spec : parameterSpecs())

@@ -343,11 +343,16 @@ TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
     }
 
     const juce::dsp::ProcessSpec spec { 48000.0, 512, 1 };
+    for (const auto* kernels : wide::available())
     for (const auto mode : { lanes::MathMode::exact, lanes::MathMode::fast })
     {
+        if (kernels == nullptr)
+            continue; // a width this processor lacks
+        SCOPED_TRACE (kernels->name);
         LaneChains laneChains;
         laneChains.prepare (spec);
         laneChains.setMath ({ mode });
+        ASSERT_TRUE (laneChains.setVectorWidth (kernels->width));
         std::array<Chain, 3> floatChains;
         for (int chain = 0; chain < 3; ++chain)
         {
