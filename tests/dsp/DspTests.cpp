@@ -438,3 +438,40 @@ TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfExactMath)
         EXPECT_LE (worst, driveDb == 0.0f ? 2.0e-6f : 4.0e-6f);
     }
 }
+
+TEST (EngineEquivalence, EveryVectorWidthGivesTheSameBits)
+{
+    // The fast functions are ours at every width, without fused multiply-adds,
+    // so the plug-in sounds the same on every processor.
+    const auto render = [] (int width)
+    {
+        QuorvaneMidSideProcessor<float> engine;
+        engine.setMathMode (MathMode::fast);
+        EXPECT_TRUE (engine.setVectorWidth (width));
+        prepareEngine (engine, 48000.0, 512, 2);
+        EngineSettings settings;
+        setDefaults (settings);
+        juce::Random random (99);
+        juce::AudioBuffer<float> all (2, 100 * 256);
+        for (int round = 0; round < 100; ++round)
+        {
+            randomiseSomeSettings (settings, random, 1 + random.nextInt (6));
+            engine.setSettings (settings);
+            juce::AudioBuffer<float> view (all.getArrayOfWritePointers(), 2, round * 256, 256);
+            fillNoise (view, random, 0.2f + random.nextFloat());
+            processEngine (engine, view);
+        }
+        return all;
+    };
+    const auto narrowest = render (4);
+    for (const auto* kernels : quorvane::dsp::wide::available())
+    {
+        if (kernels == nullptr)
+            continue;
+        SCOPED_TRACE (kernels->name);
+        const auto wide = render (kernels->width);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (wide.getReadPointer (ch), narrowest.getReadPointer (ch),
+                                    sizeof (float) * (size_t) wide.getNumSamples()), 0);
+    }
+}

@@ -6,6 +6,7 @@
 // with another's.
 
 #include "../WideKernels.h"
+#include "OwnMath.h"
 
 #include <xsimd/xsimd.hpp>
 
@@ -19,12 +20,13 @@ template <typename Arch>
 struct Width
 {
     using B = xsimd::batch<float, Arch>;
+    using Own = OwnMath<Arch>;
     static constexpr int size = (int) B::size;
 
     template <typename Fn>
     static B eachLane (B x, Fn fn) noexcept
     {
-        alignas (Arch::alignment()) float values[size];
+        alignas (Arch::alignment()) float values[B::size];
         x.store_aligned (values);
         for (auto& v : values)
             v = fn (v);
@@ -37,15 +39,15 @@ struct Width
         lanes::MathMode mode;
         bool fast() const noexcept { return mode == lanes::MathMode::fast; }
 
-        B tanh (B x) const noexcept { return fast() ? xsimd::tanh (x) : eachLane (x, [] (float v) { return std::tanh (v); }); }
-        B exp (B x) const noexcept { return fast() ? xsimd::exp (x) : eachLane (x, [] (float v) { return std::exp (v); }); }
-        B sin (B x) const noexcept { return fast() ? xsimd::sin (x) : eachLane (x, [] (float v) { return std::sin (v); }); }
+        B tanh (B x) const noexcept { return fast() ? Own::tanh (x) : eachLane (x, [] (float v) { return std::tanh (v); }); }
+        B exp (B x) const noexcept { return fast() ? Own::exp (x) : eachLane (x, [] (float v) { return std::exp (v); }); }
+        B sin (B x) const noexcept { return fast() ? Own::sin (x) : eachLane (x, [] (float v) { return std::sin (v); }); }
         B abs (B x) const noexcept { return xsimd::abs (x); }
         B sign (B x) const noexcept { return xsimd::select (x >= B (0.0f), B (1.0f), B (-1.0f)); }
         B pow (B base, float exponent) const noexcept
         {
             if (fast())
-                return xsimd::pow (base, B (exponent));
+                return Own::powOfAtLeastOne (base, B (exponent));
             return eachLane (base, [exponent] (float v) { return std::pow (v, exponent); });
         }
     };
