@@ -5,8 +5,8 @@
 // plug-in (URI:NAME), which is sent as a patch:Set message before the first
 // block, the way hosts set and automate such parameters. NAME=A~B automates
 // it: before every block it moves along a ramp from A to B over 100 blocks.
-// Prints the real-time factor (seconds of audio per second of thread CPU time)
-// of each plug-in and of the whole chain.
+// Prints the real-time factor (seconds of audio per second of thread CPU time,
+// less the cost of reading the clock) of each plug-in and of the whole chain.
 //
 // usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P]
 //                            URI [NAME=VALUE|NAME=A~B ...] [-- URI [...]] ...
@@ -65,6 +65,26 @@ double threadSeconds()
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** What reading the thread clock twice costs; subtracted from every timed
+    block, so that small blocks are not charged for the measurement. */
+double timerOverhead()
+{
+    static const double overhead = []
+    {
+        constexpr int rounds = 20000;
+        double least = 1.0;
+        for (int repeat = 0; repeat < 5; ++repeat)
+        {
+            const auto start = threadSeconds();
+            for (int i = 0; i < rounds; ++i)
+                threadSeconds();
+            least = std::min (least, (threadSeconds() - start) / rounds);
+        }
+        return least;
+    }();
+    return overhead;
 }
 
 struct Setting
@@ -224,7 +244,7 @@ public:
         ++blocks;
         const auto start = threadSeconds();
         lilv_instance_run (instance, frames);
-        return threadSeconds() - start;
+        return std::max (0.0, threadSeconds() - start - timerOverhead());
     }
 
     const float* const* output() const { return outputs.data(); }
