@@ -26,6 +26,27 @@ const std::array<ParameterSpec, numParameters>& parameterSpecs()
     return specs;
 }
 
+const juce::String& parameterID (Column column, ColumnWord word)
+{
+    using Row = std::array<const juce::String*, columnTemplate.size()>;
+    static const std::array<Row, columns.size()> ids = []
+    {
+        std::array<Row, columns.size()> table {};
+#define QUORVANE_COLUMN_ID(col, Col, Word, name, kind, def) \
+    table[(size_t) Column::col][(size_t) ColumnWord::Word] = &col##Word##ID;
+        QUORVANE_MID_COLUMN (QUORVANE_COLUMN_ID)
+        QUORVANE_LEFT_COLUMN (QUORVANE_COLUMN_ID)
+        QUORVANE_RIGHT_COLUMN (QUORVANE_COLUMN_ID)
+#undef QUORVANE_COLUMN_ID
+        return table;
+    }();
+
+    jassert (hasParameter (column, word));
+    static const juce::String none;
+    const auto* id = ids[(size_t) column][(size_t) word];
+    return id != nullptr ? *id : none;
+}
+
 juce::NormalisableRange<float> makeRange (RangeKind kind)
 {
     const auto spec = rangeSpecFor (kind);

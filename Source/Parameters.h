@@ -120,19 +120,70 @@ QUORVANE_ALL_PARAMETERS (QUORVANE_DECLARE_COLUMN_STRINGS, QUORVANE_DECLARE_GLOBA
 #undef QUORVANE_DECLARE_COLUMN_STRINGS
 #undef QUORVANE_DECLARE_GLOBAL_STRINGS
 
+// The column template once, without a column: (Word, "Name words", Kind, default).
+#define QUORVANE_FOR_EACH_TEMPLATE_ROW(ROW)                                    \
+    QUORVANE_SIDE_COLUMN_PREFIX (ROW, none, None) QUORVANE_COLUMN_TEMPLATE (ROW, none, None)
+
 namespace quorvane
 {
 constexpr int numParameters = 76;
+
+/** The three columns, in catalogue order. */
+enum class Column
+{
+    mid,
+    left,
+    right
+};
+
+constexpr std::array<Column, 3> columns { Column::mid, Column::left, Column::right };
+
+/** The prefix of a column's parameter IDs. */
+constexpr const char* prefixOf (Column column)
+{
+    return column == Column::mid ? "mid" : column == Column::left ? "left" : "right";
+}
 
 /** The words of the column template, in parameter order (Flip only exists in
     the side columns). */
 enum class ColumnWord
 {
 #define QUORVANE_COLUMN_WORD(col, Col, Word, name, kind, def) Word,
-    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_COLUMN_WORD, none, None)
-    QUORVANE_COLUMN_TEMPLATE (QUORVANE_COLUMN_WORD, none, None)
+    QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_COLUMN_WORD)
 #undef QUORVANE_COLUMN_WORD
 };
+
+/** One row of the column template. */
+struct TemplateRow
+{
+    ColumnWord word;
+    const char* idWord; // the ID without the column prefix: "FilterFreq1"
+    RangeKind kind;
+};
+
+/** The column template, in parameter order. */
+constexpr std::array<TemplateRow, 24> columnTemplate { {
+#define QUORVANE_TEMPLATE_ENTRY(col, Col, Word, name, kind, def) { ColumnWord::Word, #Word, RangeKind::kind },
+    QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_TEMPLATE_ENTRY)
+#undef QUORVANE_TEMPLATE_ENTRY
+} };
+
+constexpr const TemplateRow& templateRowOf (ColumnWord word) { return columnTemplate[(size_t) word]; }
+
+/** Only the side columns have a flip switch. */
+constexpr bool hasParameter (Column column, ColumnWord word)
+{
+    return column != Column::mid || word != ColumnWord::Flip;
+}
+
+/** The ID global of a column's parameter (the Mid column has no Flip). */
+const juce::String& parameterID (Column, ColumnWord);
+
+//==============================================================================
+// What people see for the colour and character numbers, by number. A number
+// outside the five entries shows the first.
+constexpr std::array<const char*, 5> colourNames { "Warm", "Tube", "Tape", "Amp", "Destroy" };
+constexpr std::array<const char*, 5> characterNames { "Soft", "Smooth", "Punch", "Hard", "Limit" };
 
 struct ParameterSpec
 {
