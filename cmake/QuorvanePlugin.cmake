@@ -54,7 +54,7 @@ target_compile_definitions(Quorvane
 
 target_link_libraries(Quorvane
     PRIVATE
-        QuorvaneBinaryData
+        quorvane-binary-data
         juce::juce_audio_utils
     PUBLIC
         quorvane-core)
@@ -68,5 +68,5 @@ function(quorvane_use_shared_code target)
         $<TARGET_PROPERTY:Quorvane,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE
         $<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE Quorvane QuorvaneBinaryData)
+    target_link_libraries(${target} PRIVATE Quorvane quorvane-binary-data)
 endfunction()
