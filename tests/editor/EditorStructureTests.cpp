@@ -120,7 +120,8 @@ TEST_F (EditorStructure, LooksOnlyGetTheShapesTheyDraw)
         {
             auto* button = dynamic_cast<juce::Button*> (child);
             ASSERT_NE (button, nullptr);
-            EXPECT_EQ (button->getConnectedEdges(), 0);
+            EXPECT_FALSE (button->isConnectedOnLeft() || button->isConnectedOnRight() || button->isConnectedOnTop()
+                          || button->isConnectedOnBottom());
             ++bandButtons;
         }
     }
