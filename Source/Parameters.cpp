@@ -26,12 +26,16 @@ const std::array<ParameterSpec, numParameters>& parameterSpecs()
     return specs;
 }
 
-const juce::String& parameterID (Column column, ColumnWord word)
+namespace
 {
-    using Row = std::array<const juce::String*, columnTemplate.size()>;
-    static const std::array<Row, columns.size()> ids = []
+// The ID globals by column and word; null where a column has no such parameter.
+using ColumnIDs = std::array<const juce::String*, columnTemplate.size()>;
+
+const std::array<ColumnIDs, columns.size()>& columnIDs()
+{
+    static const auto ids = []
     {
-        std::array<Row, columns.size()> table {};
+        std::array<ColumnIDs, columns.size()> table {};
 #define QUORVANE_COLUMN_ID(col, Col, Word, name, kind, def) \
     table[(size_t) Column::col][(size_t) ColumnWord::Word] = &col##Word##ID;
         QUORVANE_MID_COLUMN (QUORVANE_COLUMN_ID)
@@ -41,9 +45,20 @@ const juce::String& parameterID (Column column, ColumnWord word)
         return table;
     }();
 
+    return ids;
+}
+} // namespace
+
+bool hasParameter (Column column, ColumnWord word)
+{
+    return columnIDs()[(size_t) column][(size_t) word] != nullptr;
+}
+
+const juce::String& parameterID (Column column, ColumnWord word)
+{
     jassert (hasParameter (column, word));
     static const juce::String none;
-    const auto* id = ids[(size_t) column][(size_t) word];
+    const auto* id = columnIDs()[(size_t) column][(size_t) word];
     return id != nullptr ? *id : none;
 }
 

@@ -120,8 +120,9 @@ QUORVANE_ALL_PARAMETERS (QUORVANE_DECLARE_COLUMN_STRINGS, QUORVANE_DECLARE_GLOBA
 #undef QUORVANE_DECLARE_COLUMN_STRINGS
 #undef QUORVANE_DECLARE_GLOBAL_STRINGS
 
-// The column template once, without a column: (Word, "Name words", Kind, default).
-#define QUORVANE_FOR_EACH_TEMPLATE_ROW(ROW)                                    \
+// Every row of the column template once, Flip included, with no column: the
+// ROW macro takes the column entries' arguments, col and Col being none and None.
+#define QUORVANE_FOR_EACH_TEMPLATE_ROW(ROW) \
     QUORVANE_SIDE_COLUMN_PREFIX (ROW, none, None) QUORVANE_COLUMN_TEMPLATE (ROW, none, None)
 
 namespace quorvane
@@ -138,12 +139,6 @@ enum class Column
 
 constexpr std::array<Column, 3> columns { Column::mid, Column::left, Column::right };
 
-/** The prefix of a column's parameter IDs. */
-constexpr const char* prefixOf (Column column)
-{
-    return column == Column::mid ? "mid" : column == Column::left ? "left" : "right";
-}
-
 /** The words of the column template, in parameter order (Flip only exists in
     the side columns). */
 enum class ColumnWord
@@ -157,26 +152,20 @@ enum class ColumnWord
 struct TemplateRow
 {
     ColumnWord word;
-    const char* idWord; // the ID without the column prefix: "FilterFreq1"
     RangeKind kind;
 };
 
 /** The column template, in parameter order. */
-constexpr std::array<TemplateRow, 24> columnTemplate { {
-#define QUORVANE_TEMPLATE_ENTRY(col, Col, Word, name, kind, def) { ColumnWord::Word, #Word, RangeKind::kind },
+constexpr std::array columnTemplate {
+#define QUORVANE_TEMPLATE_ENTRY(col, Col, Word, name, kind, def) TemplateRow { ColumnWord::Word, RangeKind::kind },
     QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_TEMPLATE_ENTRY)
 #undef QUORVANE_TEMPLATE_ENTRY
-} };
+};
 
-constexpr const TemplateRow& templateRowOf (ColumnWord word) { return columnTemplate[(size_t) word]; }
+/** Whether the column has a parameter of this word: the Mid column has no Flip. */
+bool hasParameter (Column, ColumnWord);
 
-/** Only the side columns have a flip switch. */
-constexpr bool hasParameter (Column column, ColumnWord word)
-{
-    return column != Column::mid || word != ColumnWord::Flip;
-}
-
-/** The ID global of a column's parameter (the Mid column has no Flip). */
+/** The ID global of a column's parameter. */
 const juce::String& parameterID (Column, ColumnWord);
 
 //==============================================================================

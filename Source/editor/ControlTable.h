@@ -171,7 +171,7 @@ constexpr std::array<SwitchRow, 5> switchRows { {
     { ColumnWord::FilterShelf4, 4, layout::toggles (182, 451, 721, 221) },
 } };
 
-constexpr bool hasSwitch (Column column, const SwitchRow& row) { return hasParameter (column, row.word); }
+inline bool hasSwitch (Column column, const SwitchRow& row) { return hasParameter (column, row.word); }
 
 /** The row of a band's shelf switch (bands 1 and 4). */
 constexpr int switchRowOfShelf (int band)
