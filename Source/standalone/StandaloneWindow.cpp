@@ -1,0 +1,230 @@
+#include "StandaloneWindow.h"
+
+namespace quorvane::standalone
+{
+namespace
+{
+/** The device selector without MIDI, and the framework's switch that keeps
+    the input muted against a feedback loop from microphone to speakers. */
+class AudioSettings : public juce::Component
+{
+public:
+    AudioSettings (juce::StandalonePluginHolder& holder, int maxInputs, int maxOutputs)
+        : deviceSelector (holder.deviceManager, 0, maxInputs, 0, maxOutputs, false, false, true, false)
+    {
+        setOpaque (true);
+        muteButton.setClickingTogglesState (true);
+        muteButton.getToggleStateValue().referTo (holder.getMuteInputValue());
+        muteLabel.attachToComponent (&muteButton, true);
+        addAndMakeVisible (muteButton);
+        addAndMakeVisible (deviceSelector);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    }
+
+    void resized() override
+    {
+        const juce::ScopedValueSetter<bool> resizing (isResizing, true);
+        auto r = getLocalBounds();
+        auto muteRow = r.removeFromTop (rowHeight()).withTrimmedTop (rowHeight() / 2);
+        muteButton.setBounds (muteRow.withTrimmedLeft (r.proportionOfWidth (0.35f)).withWidth (r.proportionOfWidth (0.6f)));
+        r.removeFromTop (rowHeight() / 2);
+        deviceSelector.setBounds (r);
+    }
+
+    // The selector grows and shrinks with the device type's options.
+    void childBoundsChanged (juce::Component* child) override
+    {
+        if (! isResizing && child == &deviceSelector)
+            setSize (getWidth(), deviceSelector.getHeight() + 2 * rowHeight());
+    }
+
+private:
+    int rowHeight() const { return deviceSelector.getItemHeight(); }
+
+    juce::AudioDeviceSelectorComponent deviceSelector;
+    juce::Label muteLabel { {}, "Feedback Loop:" };
+    juce::ToggleButton muteButton { "Mute audio input" };
+    bool isResizing = false;
+};
+} // namespace
+
+/** The editor, with a line above it while the input is muted. */
+class StandaloneWindow::Content : public juce::Component,
+                                  private juce::Value::Listener,
+                                  private juce::ComponentListener
+{
+public:
+    Content (StandaloneWindow& windowToUse, juce::StandalonePluginHolder& holder)
+        : window (windowToUse),
+          processor (*holder.processor),
+          editor (processor.createEditorIfNeeded())
+    {
+        notice.setColour (juce::Label::textColourId, juce::Colours::black);
+        settingsButton.onClick = [this] { window.showAudioSettings(); };
+        addChildComponent (notice);
+        addChildComponent (settingsButton);
+        addAndMakeVisible (*editor);
+        editor->addComponentListener (this);
+
+        inputMuted.referTo (holder.getMuteInputValue());
+        inputMuted.addListener (this);
+        showNotice (holder.getProcessorHasPotentialFeedbackLoop() && (bool) inputMuted.getValue());
+    }
+
+    ~Content() override
+    {
+        editor->removeComponentListener (this);
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (noticeShown)
+            g.fillAll (juce::Colours::lightgoldenrodyellow);
+    }
+
+    void resized() override
+    {
+        auto r = getLocalBounds();
+        if (noticeShown)
+        {
+            auto line = r.removeFromTop (noticeHeight).reduced (5);
+            settingsButton.setBounds (line.removeFromRight (70));
+            notice.setBounds (line);
+        }
+        editor->setTopLeftPosition (r.getTopLeft());
+    }
+
+private:
+    static constexpr int noticeHeight = 30;
+
+    void showNotice (bool shouldShow)
+    {
+        noticeShown = shouldShow;
+        notice.setVisible (shouldShow);
+        settingsButton.setVisible (shouldShow);
+        fitEditor();
+    }
+
+    void fitEditor()
+    {
+        setSize (editor->getWidth(), editor->getHeight() + (noticeShown ? noticeHeight : 0));
+        resized();
+    }
+
+    void valueChanged (juce::Value& value) override { showNotice ((bool) value.getValue()); }
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            fitEditor();
+    }
+
+    StandaloneWindow& window;
+    juce::AudioProcessor& processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Label notice { {}, "Audio input is muted to avoid feedback loop" };
+    juce::TextButton settingsButton { "Settings..." };
+    juce::Value inputMuted;
+    bool noticeShown = false;
+};
+
+StandaloneWindow::StandaloneWindow (juce::PropertySet& settings)
+    : DocumentWindow (JucePlugin_Name,
+                      juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                      DocumentWindow::minimiseButton | DocumentWindow::closeButton),
+      holder (&settings, false)
+{
+    setTitleBarButtonsRequired (DocumentWindow::minimiseButton | DocumentWindow::closeButton, false);
+    Component::addAndMakeVisible (optionsButton);
+    optionsButton.setTriggeredOnMouseDown (true);
+    optionsButton.onClick = [this] { showOptionsMenu(); };
+
+    updateContent();
+    const auto x = settings.getIntValue ("windowX", -1), y = settings.getIntValue ("windowY", -1);
+    if (x >= 0 && y >= 0)
+        setTopLeftPosition (x, y);
+    else
+        centreWithSize (getWidth(), getHeight());
+}
+
+StandaloneWindow::~StandaloneWindow()
+{
+    if (auto* settings = holder.settings.get())
+    {
+        settings->setValue ("windowX", getX());
+        settings->setValue ("windowY", getY());
+    }
+    holder.stopPlaying();
+    clearContentComponent();
+}
+
+void StandaloneWindow::savePluginState()
+{
+    holder.savePluginState();
+}
+
+void StandaloneWindow::closeButtonPressed()
+{
+    savePluginState();
+    juce::JUCEApplicationBase::quit();
+}
+
+void StandaloneWindow::resized()
+{
+    DocumentWindow::resized();
+    optionsButton.setBounds (8, 6, 60, getTitleBarHeight() - 8);
+}
+
+void StandaloneWindow::showOptionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem ("Audio Settings...", [this] { showAudioSettings(); });
+    menu.addSeparator();
+    menu.addItem ("Save current state...", [this] { holder.askUserToSaveState(); });
+    menu.addItem ("Load a saved state...", [this] { holder.askUserToLoadState(); });
+    menu.addSeparator();
+    menu.addItem ("Reset to default state", [this] { resetToDefaultState(); });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (optionsButton));
+}
+
+void StandaloneWindow::showAudioSettings()
+{
+    const auto channels = [this] (bool isInput)
+    {
+        auto* bus = holder.processor->getBus (isInput, 0);
+        return bus != nullptr ? bus->getDefaultLayout().size() : 0;
+    };
+    auto settings = std::make_unique<AudioSettings> (holder, channels (true), channels (false));
+    settings->setSize (500, 450);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned (settings.release());
+    options.dialogTitle = "Audio Settings";
+    options.dialogBackgroundColour = findColour (juce::ResizableWindow::backgroundColourId);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = false;
+    options.launchAsync();
+}
+
+void StandaloneWindow::resetToDefaultState()
+{
+    holder.stopPlaying();
+    clearContentComponent();
+    holder.deletePlugin();
+    if (auto* settings = holder.settings.get())
+        settings->removeValue ("filterState");
+    holder.createPlugin();
+    updateContent();
+    holder.startPlaying();
+}
+
+void StandaloneWindow::updateContent()
+{
+    setContentOwned (new Content (*this, holder), true);
+}
+} // namespace quorvane::standalone
