@@ -11,7 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     lilv-utils lv2-dev liblilv-dev libsndfile1-dev sordi
-    libjack-jackd2-dev jackd2 jalv
+    libjack-jackd2-dev
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
 )

@@ -29,17 +29,20 @@ public:
     {
         const juce::ScopedValueSetter<bool> resizing (isResizing, true);
         auto r = getLocalBounds();
-        auto muteRow = r.removeFromTop (rowHeight()).withTrimmedTop (rowHeight() / 2);
-        muteButton.setBounds (muteRow.withTrimmedLeft (r.proportionOfWidth (0.35f)).withWidth (r.proportionOfWidth (0.6f)));
+        r.removeFromTop (rowHeight() / 2);
+        const auto muteRow = r.removeFromTop (rowHeight());
+        muteButton.setBounds (proportionOfWidth (0.35f), muteRow.getY(), proportionOfWidth (0.6f), muteRow.getHeight());
         r.removeFromTop (rowHeight() / 2);
         deviceSelector.setBounds (r);
     }
 
-    // The selector grows and shrinks with the device type's options.
+    /** As high as the selector needs for the current device type's options. */
+    void fitToSelector() { setSize (getWidth(), deviceSelector.getHeight() + 2 * rowHeight()); }
+
     void childBoundsChanged (juce::Component* child) override
     {
         if (! isResizing && child == &deviceSelector)
-            setSize (getWidth(), deviceSelector.getHeight() + 2 * rowHeight());
+            fitToSelector();
     }
 
 private:
@@ -200,6 +203,7 @@ void StandaloneWindow::showAudioSettings()
     };
     auto settings = std::make_unique<AudioSettings> (holder, channels (true), channels (false));
     settings->setSize (500, 450);
+    settings->fitToSelector();
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned (settings.release());
