@@ -65,7 +65,8 @@ endif()
 # state, with audio settings that offer no MIDI inputs.
 target_sources(Quorvane_Standalone PRIVATE
     Source/standalone/StandaloneApp.cpp
-    Source/standalone/StandaloneWindow.cpp)
+    Source/standalone/StandaloneWindow.cpp
+    Source/standalone/AudioSettings.cpp)
 target_compile_definitions(Quorvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
 
 target_link_libraries(Quorvane

@@ -1,60 +1,9 @@
 #include "StandaloneWindow.h"
 
+#include "AudioSettings.h"
+
 namespace quorvane::standalone
 {
-namespace
-{
-/** The device selector without MIDI, and the framework's switch that keeps
-    the input muted against a feedback loop from microphone to speakers. */
-class AudioSettings : public juce::Component
-{
-public:
-    AudioSettings (juce::StandalonePluginHolder& holder, int maxInputs, int maxOutputs)
-        : deviceSelector (holder.deviceManager, 0, maxInputs, 0, maxOutputs, false, false, true, false)
-    {
-        setOpaque (true);
-        muteButton.setClickingTogglesState (true);
-        muteButton.getToggleStateValue().referTo (holder.getMuteInputValue());
-        muteLabel.attachToComponent (&muteButton, true);
-        addAndMakeVisible (muteButton);
-        addAndMakeVisible (deviceSelector);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    }
-
-    void resized() override
-    {
-        const juce::ScopedValueSetter<bool> resizing (isResizing, true);
-        auto r = getLocalBounds();
-        r.removeFromTop (rowHeight() / 2);
-        const auto muteRow = r.removeFromTop (rowHeight());
-        muteButton.setBounds (proportionOfWidth (0.35f), muteRow.getY(), proportionOfWidth (0.6f), muteRow.getHeight());
-        r.removeFromTop (rowHeight() / 2);
-        deviceSelector.setBounds (r);
-    }
-
-    /** As high as the selector needs for the current device type's options. */
-    void fitToSelector() { setSize (getWidth(), deviceSelector.getHeight() + 2 * rowHeight()); }
-
-    void childBoundsChanged (juce::Component* child) override
-    {
-        if (! isResizing && child == &deviceSelector)
-            fitToSelector();
-    }
-
-private:
-    int rowHeight() const { return deviceSelector.getItemHeight(); }
-
-    juce::AudioDeviceSelectorComponent deviceSelector;
-    juce::Label muteLabel { {}, "Feedback Loop:" };
-    juce::ToggleButton muteButton { "Mute audio input" };
-    bool isResizing = false;
-};
-} // namespace
-
 /** The editor, with a line above it while the input is muted. */
 class StandaloneWindow::Content : public juce::Component,
                                   private juce::Value::Listener,
