@@ -13,7 +13,8 @@ public:
     Content (StandaloneWindow& windowToUse, juce::StandalonePluginHolder& holder)
         : window (windowToUse),
           processor (*holder.processor),
-          editor (processor.createEditorIfNeeded())
+          editor (processor.createEditorIfNeeded()),
+          feedbackPossible (holder.getProcessorHasPotentialFeedbackLoop())
     {
         notice.setColour (juce::Label::textColourId, juce::Colours::black);
         settingsButton.onClick = [this] { window.showAudioSettings(); };
@@ -24,7 +25,7 @@ public:
 
         inputMuted.referTo (holder.getMuteInputValue());
         inputMuted.addListener (this);
-        showNotice (holder.getProcessorHasPotentialFeedbackLoop() && (bool) inputMuted.getValue());
+        showNotice ((bool) inputMuted.getValue());
     }
 
     ~Content() override
@@ -48,14 +49,16 @@ public:
             settingsButton.setBounds (line.removeFromRight (70));
             notice.setBounds (line);
         }
-        editor->setTopLeftPosition (r.getTopLeft());
+        // The editor may be scaled by a transform; its position is in its own units.
+        editor->setTopLeftPosition (r.getTopLeft().toFloat().transformedBy (editor->getTransform().inverted()).roundToInt());
     }
 
 private:
     static constexpr int noticeHeight = 30;
 
-    void showNotice (bool shouldShow)
+    void showNotice (bool inputIsMuted)
     {
+        const auto shouldShow = inputIsMuted && feedbackPossible;
         noticeShown = shouldShow;
         notice.setVisible (shouldShow);
         settingsButton.setVisible (shouldShow);
@@ -64,7 +67,8 @@ private:
 
     void fitEditor()
     {
-        setSize (editor->getWidth(), editor->getHeight() + (noticeShown ? noticeHeight : 0));
+        const auto editorArea = getLocalArea (editor.get(), editor->getLocalBounds());
+        setSize (editorArea.getWidth(), editorArea.getHeight() + (noticeShown ? noticeHeight : 0));
         resized();
     }
 
@@ -78,6 +82,7 @@ private:
     StandaloneWindow& window;
     juce::AudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    const bool feedbackPossible;
     juce::Label notice { {}, "Audio input is muted to avoid feedback loop" };
     juce::TextButton settingsButton { "Settings..." };
     juce::Value inputMuted;
