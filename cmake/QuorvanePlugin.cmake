@@ -71,7 +71,7 @@ target_compile_definitions(Quorvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_ST
 
 target_link_libraries(Quorvane
     PRIVATE
-        QuorvaneBinaryData
+        quorvane-binary-data
         juce::juce_audio_utils
     PUBLIC
         quorvane-core)
@@ -85,5 +85,5 @@ function(quorvane_use_shared_code target)
         $<TARGET_PROPERTY:Quorvane,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE
         $<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE Quorvane QuorvaneBinaryData)
+    target_link_libraries(${target} PRIVATE Quorvane quorvane-binary-data)
 endfunction()
