@@ -217,6 +217,8 @@ TEST (AudioMeasures, LowEndCorrelationSidePowerAndCrestFactor)
     // The side of that mix lies above 100 Hz; an opposite-phase 60 Hz tone is side.
     EXPECT_LT (measure::sidePowerBelowDb (mix, 48000.0, 100.0), -40.0);
     EXPECT_NEAR (measure::sidePowerBelowDb (sine (60.0, 0.5f, -1.0f), 48000.0, 100.0), 10.0 * std::log10 (0.125), 0.2);
+    EXPECT_NEAR (measure::sideToMidDb (mix), 10.0 * std::log10 (0.125 / 0.125), 0.1);
+    EXPECT_LT (measure::sideToMidDb (sine (60.0, 0.5f)), -100.0);
 
     // A steady sine has no crest; bursts a tenth of the time have 10 dB.
     EXPECT_NEAR (measure::crestFactorDb (sine (1000.0, 0.5f), 48000.0), 0.0, 0.1);

@@ -134,6 +134,20 @@ double sidePowerBelowDb (const juce::AudioBuffer<float>& signal, double sampleRa
     return 10.0 * std::log10 (std::max (sum / std::max (1, low.getNumSamples()), 1.0e-20));
 }
 
+double sideToMidDb (const juce::AudioBuffer<float>& signal)
+{
+    if (signal.getNumChannels() < 2)
+        return -200.0;
+    double mid = 0, side = 0;
+    for (int n = 0; n < signal.getNumSamples(); ++n)
+    {
+        const double l = signal.getSample (0, n), r = signal.getSample (1, n);
+        mid += 0.25 * (l + r) * (l + r);
+        side += 0.25 * (l - r) * (l - r);
+    }
+    return 10.0 * std::log10 (std::max (side, 1.0e-30) / std::max (mid, 1.0e-30));
+}
+
 double crestFactorDb (const juce::AudioBuffer<float>& signal, double sampleRate)
 {
     // Frames short enough to hold a single hit, long enough that a compressor's

@@ -49,6 +49,9 @@ double correlationBelow (const juce::AudioBuffer<float>& signal, double sampleRa
 /** Power of the side, (L - R) / 2, below a frequency, in dB (full-scale sine = 0 dB would be -3). */
 double sidePowerBelowDb (const juce::AudioBuffer<float>& signal, double sampleRate, double cutoffHz);
 
+/** Power of the side, (L - R) / 2, over that of the mid, (L + R) / 2, in dB: how wide a signal is. */
+double sideToMidDb (const juce::AudioBuffer<float>& signal);
+
 /** The frame length of the crest factor. */
 constexpr double crestFrameSeconds = 0.01;
 
