@@ -1,7 +1,7 @@
 #include "PluginEditor.h"
-#include "OversamplingMenu.h"
+#include "editor/OversamplingMenu.h"
 
-#include "EditorFonts.h"
+#include "editor/Fonts.h"
 #include "editor/ParameterValues.h"
 
 #include <BinaryData.h>

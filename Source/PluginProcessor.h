@@ -2,7 +2,7 @@
 
 #include <JuceHeader.h>
 
-#include "Oversampling.h"
+#include "engine/Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
 

@@ -33,13 +33,13 @@ juce_add_plugin(Quorvane
 
 juce_generate_juce_header(Quorvane)
 
-include(Resources)
+include(QuorvaneResources)
 
 set(QUORVANE_PLUGIN_SOURCES
     Source/PluginProcessor.cpp
     Source/PluginEditor.cpp
-    Source/OversamplingMenu.cpp
-    Source/EditorLookAndFeels.cpp
+    Source/editor/OversamplingMenu.cpp
+    Source/editor/LookAndFeels.cpp
     Source/editor/KnobControl.cpp
     Source/editor/SideLink.cpp
     Source/editor/ValueText.cpp)

@@ -1,6 +1,6 @@
 #include "SavedState.h"
 
-#include "Oversampling.h"
+#include "engine/Oversampling.h"
 #include "Parameters.h"
 
 #include <algorithm>

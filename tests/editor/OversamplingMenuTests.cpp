@@ -1,6 +1,6 @@
 // The editor's background menu for the oversampling setting, built without
 // being shown.
-#include "OversamplingMenu.h"
+#include "editor/OversamplingMenu.h"
 #include "TestHelpers.h"
 
 TEST (OversamplingMenu, ListsTheFactorsUnderItsTitleWithTheCurrentOneTicked)

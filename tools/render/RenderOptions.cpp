@@ -1,6 +1,6 @@
 #include "RenderOptions.h"
 
-#include "Oversampling.h"
+#include "engine/Oversampling.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "PluginEditor.h"
 
-#include "EditorFonts.h"
+#include "editor/Fonts.h"
 
 using Editor = TWQuorvaneMidSideProcessorAudioProcessorEditor;
 

@@ -1,6 +1,6 @@
-#include "OversamplingMenu.h"
+#include "editor/OversamplingMenu.h"
 
-#include "Oversampling.h"
+#include "engine/Oversampling.h"
 
 namespace quorvane
 {
