@@ -111,8 +111,12 @@ done <<<"$presets"
 "$render" "$work/in.wav" "$work/lower.wav" --preset "mono low end" || fail "preset name in lower case"
 "$render" "$work/in.wav" "$work/exact.wav" --preset "Mono Low End" --save-state "$work/preset.state" || fail "preset by its name"
 "$tools/quorvane-wav-compare" "$work/lower.wav" "$work/exact.wav" 0 >/dev/null || fail "the name's case changed the render"
-"$render" "$work/in.wav" "$work/over.wav" --preset "Mono Low End" --set leftFilterFreq1=19 --set rightFilterFreq1=19 \
-    || fail "preset with --set"
+# Every value the preset sets, back to its default.
+defaults=(--set output=0)
+for side in left right; do
+    for band in 1 2 3; do defaults+=(--set "${side}FilterFreq$band=19" --set "${side}FilterQ$band=0.7" --set "${side}FilterGain$band=0"); done
+done
+"$render" "$work/in.wav" "$work/over.wav" --preset "Mono Low End" "${defaults[@]}" >/dev/null || fail "preset with --set"
 "$tools/quorvane-wav-compare" "$work/plain.wav" "$work/over.wav" 0 >/dev/null || fail "--set did not apply after the preset"
 
 # Values as the editor shows them set the same as plain numbers.
