@@ -134,7 +134,7 @@ for container in wav aiff flac; do
     "$render" "$work/in24.$container" "$work/from-$container.wav" --bit-depth float >/dev/null || fail "$container to float WAV"
 done
 "$tools/quorvane-wav-compare" "$work/from-wav.wav" "$work/from-aiff.wav" 0 >/dev/null || fail "an AIFF reads other samples than its WAV"
-# libsndfile scales FLAC's integers by a power of two, WAV's by one less: within two 24-bit steps.
+# libsndfile's float conversions of FLAC and WAV differ slightly: within two 24-bit steps.
 "$tools/quorvane-wav-compare" "$work/from-wav.wav" "$work/from-flac.wav" 5e-7 >/dev/null || fail "a FLAC reads other samples than its WAV"
 "$render" "$work/in24.flac" "$work/from-flac.aiff" >/dev/null || fail "FLAC to AIFF"
 if command -v file >/dev/null 2>&1; then
