@@ -12,14 +12,6 @@ namespace
 {
 using editor::ValueFormat;
 
-const ParameterSpec* specOf (const juce::String& id)
-{
-    for (const auto& spec : parameterSpecs())
-        if (spec.id == id)
-            return &spec;
-    return nullptr;
-}
-
 /** How the editor shows and reads a parameter: from its knob tables; switches
     and selectors without a knob are plain numbers. */
 ValueFormat formatOf (const juce::String& id)
