@@ -15,9 +15,6 @@ enum class DistortionColour
     destroy
 };
 
-/** The colours by number, as the editor shows them. */
-constexpr std::array<const char*, 5> colourNames { "Warm", "Tube", "Tape", "Amp", "Destroy" };
-
 /** Colour selected by a parameter value: anything outside 1..4 is "Warm". */
 constexpr DistortionColour colourFromValue (float value) noexcept
 {
@@ -87,7 +84,7 @@ class Distortion
 {
 public:
     static constexpr int numLanes = numLanesOf<T>;
-    static constexpr int numColours = (int) colourNames.size();
+    static constexpr int numColours = (int) DistortionColour::destroy + 1;
 
     void setColour (int lane, DistortionColour colour) noexcept
     {

@@ -40,13 +40,6 @@ static_assert (std::atomic<float>::is_always_lock_free);
 
 namespace quorvane
 {
-enum class Column
-{
-    mid,
-    left,
-    right
-};
-
 /** One equaliser band's values. */
 struct BandSettings
 {
@@ -109,8 +102,7 @@ struct EngineSettings
 
     EngineSettings() noexcept { resetToInitialValues(); }
 
-    /** The engine's own starting point: bands spread over the spectrum and the
-        usual pans. Replaced by the parameter values before any audio. */
+    /** Every value back to its parameter's default. */
     void resetToInitialValues() noexcept;
 
     quorvane::ColumnSettings& column (quorvane::Column c) noexcept;
@@ -135,18 +127,3 @@ struct EngineSettings
             [&visit] (const RelaxedFloat& value) { visit (value); });
     }
 };
-
-namespace quorvane
-{
-/** One column's values as plain floats, named by the words of the column
-    template. */
-struct ColumnValues
-{
-#define QUORVANE_COLUMN_VALUE_FIELD(col, Col, Word, name, kind, def) float Word = 0.0f;
-    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_COLUMN_VALUE_FIELD, none, None)
-    QUORVANE_COLUMN_TEMPLATE (QUORVANE_COLUMN_VALUE_FIELD, none, None)
-#undef QUORVANE_COLUMN_VALUE_FIELD
-};
-
-ColumnValues readColumn (const EngineSettings& settings, Column column) noexcept;
-} // namespace quorvane

@@ -82,7 +82,13 @@ TEST (ProcessorShell, ListensToEveryParameterExactlyOnce)
 TEST (ProcessorShell, AnyChangeCopiesAllValuesIntoTheEngine)
 {
     TWQuorvaneMidSideProcessorAudioProcessor processor;
-    // The engine starts from its own values, which differ from the parameters.
+    // The engine starts from the parameters' defaults.
+    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
+
+    // Values the parameters do not hold, as if the engine had missed a change.
+    auto stale = processor.engine.getSettings();
+    stale.left.bands[0].frequency = 5.0f;
+    processor.engine.setSettings (stale);
     EXPECT_NE (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
 
     setParameter (processor, midVolID, 6.0f);

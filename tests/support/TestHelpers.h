@@ -45,14 +45,6 @@ inline RelaxedFloat& settingFor (EngineSettings& s, const juce::String& id)
     return *found;
 }
 
-/** Every setting at its parameter's default. */
-inline void setDefaults (EngineSettings& s)
-{
-    const auto& specs = parameterSpecs();
-    size_t index = 0;
-    s.forEachInParameterOrder ([&] (RelaxedFloat& value) { value = specs[index++].defaultValue; });
-}
-
 inline void prepareEngine (QuorvaneMidSideProcessor<float>& engine, double sampleRate, int blockSize, int channels)
 {
     engine.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
