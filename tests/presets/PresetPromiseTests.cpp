@@ -4,8 +4,7 @@
 // mono the low end is, and whether the words match the data.
 #include "AudioMeasures.h"
 #include "FactoryPresets.h"
-#include "dsp/Compressor.h"
-#include "dsp/Distortion.h"
+#include "Parameters.h"
 #include "ReferenceSignals.h"
 
 #include <gtest/gtest.h>

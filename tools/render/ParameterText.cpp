@@ -2,8 +2,6 @@
 
 #include "Parameters.h"
 #include "RenderOptions.h"
-#include "dsp/Compressor.h"
-#include "dsp/Distortion.h"
 #include "editor/ControlTable.h"
 
 namespace quorvane::render
@@ -16,14 +14,14 @@ using editor::ValueFormat;
     and selectors without a knob are plain numbers. */
 ValueFormat formatOf (const juce::String& id)
 {
-    if (id == editor::widthKnobRow.id)
+    if (id == *editor::widthKnobRow.id)
         return editor::widthKnobRow.format;
     for (const auto& row : editor::bottomSliderRows)
-        if (id == row.id)
+        if (id == *row.id)
             return row.format;
-    for (auto column : editor::columns)
+    for (auto column : columns)
         for (const auto& row : editor::knobRows)
-            if (id == juce::String (editor::prefixOf (column)) + row.word)
+            if (hasParameter (column, row.word) && id == parameterID (column, row.word))
                 return row.format;
     return ValueFormat::plain;
 }
