@@ -262,6 +262,8 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
         else
             _processChunk (chunk.data(), chunkChannels, chunkSamples, engine);
     }
+
+    listen.process (data, channels, numSamples);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (OversampledPath& path, float* const* channels,

@@ -2,6 +2,8 @@
 
 #include <JuceHeader.h>
 
+#include "dsp/ListenMatrix.h"
+#include "editor/EditHistory.h"
 #include "engine/Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
@@ -53,8 +55,17 @@ public:
     void setOversamplingFactor (int factor);
     int getOversamplingFactor() const noexcept { return requestedFactor.load (std::memory_order_relaxed); }
 
+    /** Stereo, or the output's mid or side alone on both channels, from the next
+        block on. Neither a parameter nor part of the state. */
+    void setListenMode (quorvane::ListenMode mode) noexcept { listen.setMode (mode); }
+    quorvane::ListenMode getListenMode() const noexcept { return listen.getMode(); }
+
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
+
+    /** The editor's undo history and A/B slots: they outlive a closed window, and
+        are not saved. */
+    quorvane::editor::EditHistory& getEditHistory() noexcept { return editHistory; }
 
 private:
     // The whole chunk path at a higher rate, between an upsampler and a
@@ -81,6 +92,7 @@ private:
     int chunkCapacity = 0;
     // The processor's own stages around the engine, and the raw values they read.
     quorvane::dsp::SoftClip inputStage, outputStage;
+    quorvane::dsp::ListenMatrix listen; // after everything else
     struct Levels
     {
         std::atomic<float>*input = nullptr, *mix = nullptr, *output = nullptr;
@@ -90,6 +102,8 @@ private:
     // The wet copy, allocated in prepareToPlay for the announced block size at
     // the highest rate.
     juce::AudioBuffer<float> wetBuffer;
+
+    quorvane::editor::EditHistory editHistory { parameters };
 
     // Raw parameter values in parameter order, looked up once at construction.
     std::array<std::atomic<float>*, quorvane::numParameters> rawValues {};

@@ -38,7 +38,10 @@ include(QuorvaneResources)
 set(QUORVANE_PLUGIN_SOURCES
     Source/PluginProcessor.cpp
     Source/PluginEditor.cpp
-    Source/editor/OversamplingMenu.cpp
+    Source/editor/EditorMenu.cpp
+    Source/editor/EditorFrame.cpp
+    Source/editor/EditHistory.cpp
+    Source/editor/UserSettings.cpp
     Source/editor/LookAndFeels.cpp
     Source/editor/KnobControl.cpp
     Source/editor/SideLink.cpp

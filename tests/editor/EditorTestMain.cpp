@@ -1,3 +1,5 @@
+#include "editor/UserSettings.h"
+
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
@@ -8,11 +10,22 @@ void registerWindowManagerAtoms();
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
+    void SetUp() override
+    {
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        // The editors' preferences go to a folder of the run's own, never the user's.
+        quorvane::editor::UserSettings::useFolder (settings.getFile());
+    }
+
+    void TearDown() override
+    {
+        settings.getFile().deleteRecursively();
+        initialiser.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    juce::TemporaryFile settings { "quorvane-user-settings" };
 };
 
 int main (int argc, char** argv)

@@ -4,6 +4,7 @@
 // which the test registration turns into a failure) and by LeakSanitizer in the
 // sanitizer build; the test checks that the processor stays usable throughout.
 #include "PluginProcessor.h"
+#include "editor/UserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -181,5 +182,8 @@ int main (int argc, char** argv)
         warmUp.addGlyph ('x', square, 1.0f);
     }
     juce::ScopedJuceInitialiser_GUI juce;
+    // Editors read the user's preferences; these runs leave the user's own alone.
+    const juce::TemporaryFile noSettings ("quorvane-stress-settings");
+    quorvane::editor::UserSettings::useFolder (noSettings.getFile());
     return RUN_ALL_TESTS();
 }

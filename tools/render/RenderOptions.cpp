@@ -10,7 +10,7 @@ namespace quorvane::render
 juce::String usage()
 {
     return "usage: quorvane-render IN.wav OUT.wav [--preset NAME | --state FILE] [--set ID=VALUE ...] [--save-state FILE] "
-           "[--block N] [--oversample 1|2|4|8], or quorvane-render --list-presets";
+           "[--block N] [--oversample 1|2|4|8] [--listen mid|side], or quorvane-render --list-presets";
 }
 
 std::optional<double> parseNumber (const juce::String& text)
@@ -86,6 +86,18 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             if (! number || std::floor (*number) != *number || ! quorvane::isOversamplingFactor ((int) *number))
                 return fail ("--oversample needs 1, 2, 4 or 8");
             options.oversampling = static_cast<int> (*number);
+        }
+        else if (arg == "--listen")
+        {
+            const auto value = needsValue();
+            if (value == "mid")
+                options.listen = quorvane::ListenMode::mid;
+            else if (value == "side")
+                options.listen = quorvane::ListenMode::side;
+            else if (value == "stereo")
+                options.listen = quorvane::ListenMode::stereo;
+            else
+                return fail ("--listen needs mid, side or stereo");
         }
         else if (arg.startsWith ("--"))
         {

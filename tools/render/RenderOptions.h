@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/ListenMatrix.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@ struct RenderOptions
     bool listPresets = false; // list the factory presets and render nothing
     int blockSize = 512;
     std::optional<int> oversampling; // a factor the plug-in offers; the state's when not given
+    quorvane::ListenMode listen = quorvane::ListenMode::stereo;
 };
 
 struct ParseResult

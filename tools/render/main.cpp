@@ -265,6 +265,7 @@ int main (int argc, char* argv[])
         applyAssignments (processor, options);
         if (options.oversampling)
             processor.setOversamplingFactor (*options.oversampling);
+        processor.setListenMode (options.listen);
 
         renderFile (processor, *reader, options);
 
