@@ -76,8 +76,6 @@ void Editor::_disconnectCallbacks (juce::Component& control)
 // The picture holds the face, with the logo's button and the listen badge over it.
 void Editor::_setUpFrame()
 {
-    using namespace quorvane::editor;
-
     picture.addAndMakeVisible (faceView);
     faceView.setBounds (0, 0, editorWidth, editorHeight);
 
@@ -122,12 +120,13 @@ bool Editor::keyPressed (const juce::KeyPress& key)
     const auto command = juce::ModifierKeys::commandModifier;
 
     if (key == juce::KeyPress ('z', command, 0))
-        return undo() || true;
+        undo();
+    else if (key == juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0))
+        redo();
+    else
+        return false;
 
-    if (key == juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0))
-        return redo() || true;
-
-    return false;
+    return true;
 }
 
 void Editor::_showMenu (juce::Component& target, bool atMouse)

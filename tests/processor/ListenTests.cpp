@@ -1,5 +1,7 @@
 // Listening to the mid or the side alone: the processor's own output, taken
 // apart after the mix and output stages, on both channels.
+#include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "TestHelpers.h"
 
 using namespace quorvane::test;
@@ -155,4 +157,27 @@ TEST (Listen, IsNeitherSavedNorAParameter)
     // A restored state leaves the listening as it was.
     side.setStateInformation (stereoState.getData(), (int) stereoState.getSize());
     EXPECT_EQ (side.getListenMode(), ListenMode::side);
+}
+
+TEST (Listen, SwitchingWhileProcessingNeitherAllocatesNorLocks)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto buffer = testSignal (2, 256);
+    juce::MidiBuffer midi;
+
+    for (auto mode : { ListenMode::mid, ListenMode::side, ListenMode::stereo, ListenMode::side })
+    {
+        processor.setListenMode (mode);
+        long locks = 0, allocations = 0;
+        {
+            quorvane::test::ScopedLockCounter lockCounter;
+            quorvane::test::ScopedAllocationCounter allocationCounter;
+            processor.processBlock (buffer, midi);
+            locks = lockCounter.count();
+            allocations = allocationCounter.count();
+        }
+        EXPECT_EQ (locks, 0);
+        EXPECT_EQ (allocations, 0);
+    }
 }
