@@ -218,6 +218,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate,
     }
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
     setOversamplingFactor (activeFactor);
+    metering.prepare (sampleRate);
     updateParameters();
 }
 
@@ -247,6 +248,12 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     switchToRequestedFactor();
     auto* path = pathFor (activeFactor);
 
+    // Closed meter panel: the one load in beginBlock is all metering costs.
+    const auto metered = metering.beginBlock();
+    (path != nullptr ? path->engine : engine).setMetering (metered ? &metering : nullptr);
+    if (metered)
+        metering.measureInput (buffer.getArrayOfReadPointers(), channels, numSamples);
+
     auto* const* data = buffer.getArrayOfWritePointers();
     std::array<float*, 2> chunk {};
     jassert (channels <= (int) chunk.size());
@@ -262,6 +269,9 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
         else
             _processChunk (chunk.data(), chunkChannels, chunkSamples, engine);
     }
+
+    if (metered)
+        metering.measureOutput (buffer.getArrayOfReadPointers(), channels, numSamples);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (OversampledPath& path, float* const* channels,

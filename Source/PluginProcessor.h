@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 
+#include "engine/Metering.h"
 #include "engine/Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
@@ -53,6 +54,9 @@ public:
     void setOversamplingFactor (int factor);
     int getOversamplingFactor() const noexcept { return requestedFactor.load (std::memory_order_relaxed); }
 
+    /** What the meter panel shows; the processor publishes it while it is active. */
+    quorvane::Metering& getMetering() noexcept { return metering; }
+
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
 
@@ -86,6 +90,8 @@ private:
         std::atomic<float>*input = nullptr, *mix = nullptr, *output = nullptr;
     };
     Levels levels;
+
+    quorvane::Metering metering;
 
     // The wet copy, allocated in prepareToPlay for the announced block size at
     // the highest rate.

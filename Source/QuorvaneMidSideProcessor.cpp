@@ -54,6 +54,7 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (const juce::dsp::ProcessSpec
         settings.resetToInitialValues();
 
     reset();
+    rate = spec.sampleRate;
     prepared = spec.sampleRate > 0.0;
 }
 
@@ -133,7 +134,20 @@ void QuorvaneMidSideProcessor<SampleType>::processSubBlock (juce::dsp::AudioBloc
     refreshIfSettingsChanged();
     splitAndRoute (block, start, numSamples);
     runChains (numSamples);
+    if (metering != nullptr)
+        publishColumns (numSamples);
     recombine (block, start, numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::publishColumns (int numSamples) noexcept
+{
+    for (int chain = 0; chain < (int) chainBuffers.size(); ++chain)
+    {
+        const auto reduction = path == Path::lanes ? laneChains.gainReductionDecibels (chain)
+                                                   : chains[(size_t) chain].gainReductionDecibels();
+        metering->measureColumn (chain, chainBuffers[(size_t) chain].data(), numSamples, reduction, rate);
+    }
 }
 
 template <typename SampleType>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/Metering.h"
 #include "dsp/Chain.h"
 #include "dsp/LaneChains.h"
 #include "dsp/ChannelStrip.h"
@@ -57,6 +58,11 @@ public:
     /** The values the engine is working from. */
     const EngineSettings& getSettings() const noexcept { return settings; }
 
+    /** Where the next process() calls publish each column's level after its
+        chain and its compressor's gain reduction; nullptr: nowhere. Set by
+        the audio thread before process(). */
+    void setMetering (quorvane::Metering* newMetering) noexcept { metering = newMetering; }
+
     /** How the three chains are computed. Both give the same result with exact
         math; fast math uses vector versions of tanh, exp, sin and pow. Change
         only while not processing. */
@@ -81,6 +87,7 @@ private:
     void splitAndRoute (const juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
     void runChains (int numSamples) noexcept;
     void recombine (juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
+    void publishColumns (int numSamples) noexcept;
 
     EngineSettings settings;
     std::atomic<juce::uint32> settingsGeneration { 0 };
@@ -97,6 +104,8 @@ private:
     static constexpr float widthDelaySeconds = 0.008f;
     float widthFactor = 0.0f;
     bool prepared = false;
+    double rate = 44100.0; // for the meters
+    quorvane::Metering* metering = nullptr;
 
     Path path = Path::lanes;
     quorvane::lanes::MathMode mathMode = quorvane::lanes::hasFastMath() ? quorvane::lanes::MathMode::fast

@@ -116,6 +116,16 @@ public:
         return select (compressing, m.pow (base, gainExponent), one) * c;
     }
 
+    /** How far the gain law turns a float compressor's signal down at its present
+        envelope, in decibels (0 or more): for the meters. */
+    float gainReductionDecibels() const noexcept
+    {
+        static_assert (numLanes == 1, "one lane at a time");
+        if (! (envelope >= threshold))
+            return 0.0f;
+        return -gainExponent * juce::Decibels::gainToDecibels (envelope * thresholdInverse, -200.0f);
+    }
+
 private:
     // The framework's ballistics coefficient for a time in milliseconds.
     float smoothingFor (float timeMs) const noexcept

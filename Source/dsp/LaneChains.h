@@ -66,6 +66,12 @@ public:
             distortAndCompress (chain, chains[(size_t) chain], numSamples);
     }
 
+    /** A chain's present compressor gain reduction in decibels. */
+    float gainReductionDecibels (int chain) const noexcept
+    {
+        return envelopes[(size_t) chain].gainReductionDecibels();
+    }
+
 private:
     void equalise (const std::array<float*, numChains>& chains, int numSamples) noexcept
     {
