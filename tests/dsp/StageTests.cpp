@@ -327,7 +327,7 @@ TYPED_TEST (Stages, CompressorMatchesTheFrameworkCompressorToTheBit)
 TEST (Compressor, GainReductionIsTheGainItApplies)
 {
     // Sample by sample on noise bursts and a steady level: the reading is the
-    // ratio of what enters the gain law to what leaves it; below the threshold, 0.
+    // ratio of the driven input to the output; below the threshold, 0.
     for (int character = 0; character < 5; ++character)
         for (const auto gainDb : { 0.0f, 12.0f })
         {
@@ -341,8 +341,8 @@ TEST (Compressor, GainReductionIsTheGainItApplies)
             for (int n = 0; n < 9600; ++n)
             {
                 const auto x = n < 4800 ? ((n / 600) % 2 ? 0.9f : 0.02f) * noise (random) : 0.7f;
-                const auto c = compressor.applyGain (x);
-                const auto y = compressor.applyGainLaw (c, compressor.followEnvelope (c), MathFor<float> {});
+                const auto c = x * gainFromDecibels (gainDb);
+                const auto y = compressor.processSample (x, MathFor<float> {});
                 const auto reduction = compressor.gainReductionDecibels();
                 ASSERT_GE (reduction, 0.0f);
                 if (std::abs (c) > 1.0e-3f)
@@ -379,11 +379,11 @@ TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
         LaneChains laneChains;
         laneChains.prepare (spec);
         laneChains.setMath ({ mode });
-        std::array<Chain<float>, 3> floatChains;
+        std::array<Chain, 3> floatChains;
         for (int chain = 0; chain < 3; ++chain)
         {
             floatChains[(size_t) chain].prepare (spec);
-            floatChains[(size_t) chain].set (0, settings[(size_t) chain]);
+            floatChains[(size_t) chain].set (settings[(size_t) chain]);
             laneChains.set (chain, settings[(size_t) chain]);
         }
 

@@ -132,11 +132,11 @@ TEST (Metering, ColumnsShowTheirOwnSignalAndReduction)
     };
 
     for (const auto& c : cases)
-        for (const auto path : { QuorvaneMidSideProcessor<float>::Path::lanes, QuorvaneMidSideProcessor<float>::Path::scalar })
+        for (const auto mode : { quorvane::lanes::MathMode::fast, quorvane::lanes::MathMode::exact })
         {
-            SCOPED_TRACE (std::string (c.signal.name) + (path == QuorvaneMidSideProcessor<float>::Path::lanes ? ", lanes" : ", scalar"));
+            SCOPED_TRACE (std::string (c.signal.name) + (mode == quorvane::lanes::MathMode::fast ? ", fast" : ", exact"));
             MeteredProcessor metered;
-            metered.processor.engine.setProcessingPath (path, quorvane::lanes::MathMode::exact);
+            metered.processor.engine.setMathMode (mode);
             if (c.limitLeft)
             {
                 setParameter (metered.processor, leftCompressTypeID, 4.0f);
