@@ -43,6 +43,7 @@ Editor::TWQuorvaneMidSideProcessorAudioProcessorEditor (TWQuorvaneMidSideProcess
     _layOutControls();
     _setUpFrame();
     scalePercent = userSettings.scalePercent();
+    _placeMeterPanel (userSettings.metersShown());
     _applyScale();
 }
 
@@ -140,6 +141,7 @@ juce::PopupMenu Editor::makeMenu()
     quorvane::EditorMenuState state;
     state.oversamplingFactor = audioProcessor.getOversamplingFactor();
     state.listen = audioProcessor.getListenMode();
+    state.metersShown = areMetersShown();
     state.scalePercent = scalePercent;
     state.hostScale = hostScale;
     state.canUndo = history.canUndo();
@@ -160,6 +162,7 @@ juce::PopupMenu Editor::makeMenu()
     quorvane::EditorMenuActions actions;
     actions.setOversampling = withEditor ([] (Editor& e, int factor) { e.audioProcessor.setOversamplingFactor (factor); });
     actions.setListen = withEditor ([] (Editor& e, quorvane::ListenMode mode) { e.setListenMode (mode); });
+    actions.showMeters = withEditor ([] (Editor& e, bool shown) { e.setMetersShown (shown); });
     actions.setScale = withEditor ([] (Editor& e, int percent) { e.setScalePercent (percent); });
     actions.undo = withEditor ([] (Editor& e) { e.undo(); });
     actions.redo = withEditor ([] (Editor& e) { e.redo(); });
@@ -175,6 +178,35 @@ void Editor::setListenMode (quorvane::ListenMode mode)
 }
 
 //==============================================================================
+// The meter panel, below the picture's 800 x 500 area.
+
+void Editor::setMetersShown (bool shown)
+{
+    userSettings.setMetersShown (shown);
+    _placeMeterPanel (shown);
+    _applyScale();
+}
+
+void Editor::_placeMeterPanel (bool shown)
+{
+    if (shown == areMetersShown())
+        return;
+
+    if (shown)
+    {
+        meterPanel = std::make_unique<MeterPanel> (audioProcessor.getMetering());
+        meterPanel->setTopLeftPosition (0, editorHeight);
+        picture.addAndMakeVisible (*meterPanel);
+    }
+    else
+    {
+        meterPanel.reset();
+    }
+
+    picture.setSize (editorWidth, editorHeight + (shown ? MeterPanel::height : 0));
+}
+
+//==============================================================================
 // Scale and placement.
 
 juce::Rectangle<int> Editor::_pictureBounds() const { return picture.getLocalBounds(); }
@@ -184,6 +216,7 @@ void Editor::setScalePercent (int percent)
     scalePercent = percent;
     userSettings.setScalePercent (percent);
     scalePercent = userSettings.scalePercent();
+    _placeMeterPanel (userSettings.metersShown());
     _applyScale();
 }
 

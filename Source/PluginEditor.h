@@ -6,6 +6,7 @@
 #include "editor/EditorFrame.h"
 #include "editor/EditorMenu.h"
 #include "editor/KnobControl.h"
+#include "editor/MeterPanel.h"
 #include "editor/SideLink.h"
 #include "editor/UserSettings.h"
 
@@ -46,6 +47,13 @@ public:
     int getScalePercent() const { return scalePercent; }
 
     void setListenMode (quorvane::ListenMode);
+
+    /** Shows or hides the meter panel below the picture (the window grows by its
+        height, the 800 x 500 area stays as it is); remembered for the user's next
+        editor. The panel meters only while it is shown. */
+    void setMetersShown (bool);
+    bool areMetersShown() const { return meterPanel != nullptr; }
+    quorvane::editor::MeterPanel* getMeterPanel() { return meterPanel.get(); }
 
     bool undo();
     bool redo();
@@ -195,6 +203,7 @@ private:
     void _showMenu (juce::Component& target, bool atMouse);
     juce::Rectangle<int> _pictureBounds() const;
     void _applyScale();
+    void _placeMeterPanel (bool shown);
     void _refreshViews();
     static void _disconnectCallbacks (juce::Component&);
     KnobControl::Style _styleOf (quorvane::editor::KnobLook, const CaptionFonts&);
@@ -233,6 +242,7 @@ private:
 
     quorvane::editor::LogoButton logo;
     quorvane::editor::ListenBadge badge;
+    std::unique_ptr<quorvane::editor::MeterPanel> meterPanel;
     quorvane::editor::UserSettings userSettings { quorvane::editor::UserSettings::folder() };
     quorvane::editor::EditHistory& history;
     quorvane::editor::GestureRecorder recorder { history };

@@ -10,14 +10,17 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
       parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
 {
     const auto& specs = quorvane::parameterSpecs();
+    std::array<std::atomic<float>*, quorvane::numParameters> rawValues {};
     for (size_t i = 0; i < specs.size(); ++i)
     {
         rawValues[i] = parameters.getRawParameterValue (specs[i].id);
         jassert (rawValues[i] != nullptr);
+        jassert (parameters.getParameter (specs[i].id)->getParameterIndex() == (int) i);
     }
-
-    levels = { parameters.getRawParameterValue (inputID), parameters.getRawParameterValue (mixID),
-               parameters.getRawParameterValue (outputID) };
+    inbox.connect (rawValues);
+    engine.listenTo (inbox);
+    for (auto& path : oversampled)
+        path.engine.listenTo (inbox);
 
     for (const auto& spec : specs)
         parameters.addParameterListener (spec.id, this);
@@ -83,24 +86,11 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::isBusesLayoutSupported (const Bus
 }
 
 //==============================================================================
-void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::String&, float)
+void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    updateParameters();
-}
-
-void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
-{
-    // The settings visit their values in parameter order, as the raw values are kept.
-    const auto copyValues = [this] (EngineSettings& settings)
-    {
-        size_t index = 0;
-        settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
-                                          { value = rawValues[index++]->load (std::memory_order_relaxed); });
-        jassert (index == quorvane::numParameters);
-    };
-    engine.changeSettings (copyValues);
-    for (auto& path : oversampled)
-        path.engine.changeSettings (copyValues);
+    // The parameters were created in catalogue order, so their index is the engine's.
+    if (auto* parameter = parameters.getParameter (parameterID))
+        inbox.markMoved (parameter->getParameterIndex());
 }
 
 //==============================================================================
@@ -180,7 +170,8 @@ void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedFactor() noexcep
     if (factor == activeFactor)
         return;
 
-    // The newly used path starts from silence, as after prepareToPlay.
+    // The newly used path starts from silence, as after prepareToPlay, and
+    // reads every value afresh.
     if (auto* path = pathFor (factor))
     {
         path->resampler->reset();
@@ -197,14 +188,11 @@ void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedFactor() noexcep
 void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto channels = getTotalNumOutputChannels();
-    // The wet copy holds at least 64 samples; longer blocks than announced are
-    // processed in pieces.
+    // The resamplers take at most this many samples at once; longer blocks
+    // than announced are processed in pieces.
     const auto capacity = juce::jmax (samplesPerBlock, 64);
-    const auto maxFactor = quorvane::oversamplingFactors.back();
     chunkCapacity = capacity;
     engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
-    wetBuffer.setSize (juce::jmax (2, channels), capacity * maxFactor);
-    wetBuffer.clear();
 
     makeResamplers (juce::jlimit (1, 2, channels));
     for (size_t i = 0; i < oversampled.size(); ++i)
@@ -218,7 +206,11 @@ void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate,
     }
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
     setOversamplingFactor (activeFactor);
-    updateParameters();
+    metering.prepare (sampleRate);
+
+    // Processing starts from the parameters' current values.
+    auto* path = pathFor (activeFactor);
+    (path != nullptr ? path->engine : engine).applyMovedValues();
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::releaseResources() {}
@@ -239,29 +231,40 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
 
     // Only the channels prepared for are processed; a block longer than
     // announced is handled in pieces rather than by allocating here.
-    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels());
+    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), 2);
     const auto capacity = chunkCapacity;
     if (channels < 1 || capacity < 1)
         return;
 
     switchToRequestedFactor();
     auto* path = pathFor (activeFactor);
-
     auto* const* data = buffer.getArrayOfWritePointers();
-    std::array<float*, 2> chunk {};
-    jassert (channels <= (int) chunk.size());
 
-    for (int start = 0; start < numSamples; start += capacity)
+    // Closed meter panel: the one load in beginBlock is all metering costs.
+    const auto metered = metering.beginBlock();
+    (path != nullptr ? path->engine : engine).setMetering (metered ? &metering : nullptr);
+    if (metered)
+        metering.measureInput (data, channels, numSamples);
+
+    if (path == nullptr)
     {
-        for (int ch = 0; ch < channels && ch < (int) chunk.size(); ++ch)
-            chunk[(size_t) ch] = data[ch] + start;
-        const auto chunkChannels = juce::jmin (channels, (int) chunk.size());
-        const auto chunkSamples = juce::jmin (capacity, numSamples - start);
-        if (path != nullptr)
-            processOversampledChunk (*path, chunk.data(), juce::jmin (chunkChannels, resamplerChannels), chunkSamples);
-        else
-            _processChunk (chunk.data(), chunkChannels, chunkSamples, engine);
+        juce::dsp::AudioBlock<float> block (data, (size_t) channels, (size_t) numSamples);
+        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
     }
+    else
+    {
+        std::array<float*, 2> chunk {};
+        for (int start = 0; start < numSamples; start += capacity)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                chunk[(size_t) ch] = data[ch] + start;
+            processOversampledChunk (*path, chunk.data(), juce::jmin (channels, resamplerChannels),
+                                     juce::jmin (capacity, numSamples - start));
+        }
+    }
+
+    if (metered)
+        metering.measureOutput (data, channels, numSamples);
 
     listen.process (data, channels, numSamples);
 }
@@ -280,44 +283,12 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (Oversamp
     juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
     auto up = path.resampler->processSamplesUp (block);
 
-    std::array<float*, 2> upChannels {};
-    for (int ch = 0; ch < numChannels; ++ch)
-        upChannels[(size_t) ch] = up.getChannelPointer ((size_t) ch);
-    _processChunk (upChannels.data(), numChannels, (int) up.getNumSamples(), path.engine);
+    path.engine.process (juce::dsp::ProcessContextReplacing<float> (up));
 
     // The output stage's limit to full scale holds at the higher rate; the
     // downsampler may ring a little beyond it, as any band-limited signal
     // does. Clipping again here would bring the aliasing back.
     path.resampler->processSamplesDown (block);
-}
-
-void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples,
-                                                              QuorvaneMidSideProcessor<float>& rateEngine)
-{
-    // Input stage on the dry block.
-    for (int n = 0; n < numSamples; ++n)
-    {
-        inputStage.setGainDecibels (levels.input->load (std::memory_order_relaxed));
-        inputStage.processFrame (channels, numChannels, n);
-    }
-
-    // The wet copy, a view into preallocated storage.
-    juce::AudioBuffer<float> wet (wetBuffer.getArrayOfWritePointers(), numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::copy (wet.getWritePointer (ch), channels[ch], numSamples);
-
-    juce::dsp::AudioBlock<float> wetBlock (wet);
-    rateEngine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
-
-    // Mix and output stage.
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto wetShare = levels.mix->load (std::memory_order_relaxed) / 100.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
-        outputStage.setGainDecibels (levels.output->load (std::memory_order_relaxed));
-        outputStage.processFrame (channels, numChannels, n);
-    }
 }
 
 //==============================================================================

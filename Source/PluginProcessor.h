@@ -4,6 +4,7 @@
 
 #include "dsp/ListenMatrix.h"
 #include "editor/EditHistory.h"
+#include "engine/Metering.h"
 #include "engine/Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
@@ -42,12 +43,11 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Marks the parameter as moved; the engine that runs reads its value
+        before its next sub-block. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-    /** Copies the current value of all 76 parameters into the engine's settings. */
-    void updateParameters();
 
     /** Sets the oversampling factor: 1 (off), 2, 4 or 8; any other value is off.
         Reports the resampling latency to the host. Not for the audio thread,
@@ -60,6 +60,9 @@ public:
     void setListenMode (quorvane::ListenMode mode) noexcept { listen.setMode (mode); }
     quorvane::ListenMode getListenMode() const noexcept { return listen.getMode(); }
 
+    /** What the meter panel shows; the processor publishes it while it is active. */
+    quorvane::Metering& getMetering() noexcept { return metering; }
+
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
 
@@ -68,7 +71,7 @@ public:
     quorvane::editor::EditHistory& getEditHistory() noexcept { return editHistory; }
 
 private:
-    // The whole chunk path at a higher rate, between an upsampler and a
+    // The whole engine at a higher rate, between an upsampler and a
     // downsampler, with its own engine prepared for that rate: one per factor
     // above 1, all prepared in prepareToPlay so that switching never allocates.
     struct OversampledPath
@@ -83,30 +86,20 @@ private:
     void makeResamplers (int numChannels);
     void switchToRequestedFactor() noexcept;
     void processOversampledChunk (OversampledPath&, float* const* channels, int numChannels, int numSamples) noexcept;
-    void _processChunk (float* const* channels, int numChannels, int numSamples, QuorvaneMidSideProcessor<float>& rateEngine);
 
     std::array<OversampledPath, numOversampledPaths> oversampled;
     int resamplerChannels = 0;
     std::atomic<int> requestedFactor { 1 };
     int activeFactor = 1; // audio thread only
     int chunkCapacity = 0;
-    // The processor's own stages around the engine, and the raw values they read.
-    quorvane::dsp::SoftClip inputStage, outputStage;
-    quorvane::dsp::ListenMatrix listen; // after everything else
-    struct Levels
-    {
-        std::atomic<float>*input = nullptr, *mix = nullptr, *output = nullptr;
-    };
-    Levels levels;
+    quorvane::dsp::ListenMatrix listen; // after everything else, metering included
 
-    // The wet copy, allocated in prepareToPlay for the announced block size at
-    // the highest rate.
-    juce::AudioBuffer<float> wetBuffer;
+    // Where parameter changes wait for the engine that runs.
+    quorvane::ParameterInbox inbox;
 
     quorvane::editor::EditHistory editHistory { parameters };
 
-    // Raw parameter values in parameter order, looked up once at construction.
-    std::array<std::atomic<float>*, quorvane::numParameters> rawValues {};
+    quorvane::Metering metering;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessor)
 };

@@ -45,7 +45,8 @@ set(QUORVANE_PLUGIN_SOURCES
     Source/editor/LookAndFeels.cpp
     Source/editor/KnobControl.cpp
     Source/editor/SideLink.cpp
-    Source/editor/ValueText.cpp)
+    Source/editor/ValueText.cpp
+    Source/editor/MeterPanel.cpp)
 target_sources(Quorvane PRIVATE ${QUORVANE_PLUGIN_SOURCES})
 
 target_compile_definitions(Quorvane

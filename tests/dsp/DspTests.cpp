@@ -220,13 +220,11 @@ void randomiseSomeSettings (EngineSettings& s, juce::Random& random, int howMany
 
 namespace
 {
-using EnginePath = QuorvaneMidSideProcessor<float>::Path;
 using lanes::MathMode;
 
 struct PathCase
 {
     const char* name;
-    EnginePath path;
     MathMode mode;
     float tolerance; // relative to max (1, |expected|); 0 means bit-identical
 };
@@ -237,7 +235,7 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 {
     QuorvaneMidSideProcessor<float> engine;
     ReferenceEngine reference;
-    engine.setProcessingPath (c.path, c.mode);
+    engine.setMathMode (c.mode);
     prepareEngine (engine, 48000.0, 512, channels);
     reference.prepare (48000.0, 512, channels);
     EngineSettings settings;
@@ -269,6 +267,9 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
         expected.makeCopyOf (view);
 
         processEngine (engine, view);
+        // The bound holds for the wet signal; the output stage scales a
+        // difference by its gain and the soft clip's slope (at most 1.5).
+        const auto tolerance = c.tolerance * 1.5f * std::max (1.0f, gainFromDecibels (settings.output));
         for (int n = 0; n < length; ++n)
         {
             float frame[2] = { expected.getSample (0, n), channels > 1 ? expected.getSample (1, n) : 0.0f };
@@ -279,9 +280,9 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
                 if (c.tolerance == 0.0f)
                     EXPECT_EQ (got, want) << "round " << round << " sample " << n;
                 else
-                    EXPECT_LE (std::abs (got - want), c.tolerance * std::max (1.0f, std::abs (want)))
+                    EXPECT_LE (std::abs (got - want), tolerance * std::max (1.0f, std::abs (want)))
                         << "round " << round << " sample " << n;
-                if (c.tolerance == 0.0f ? got != want : std::abs (got - want) > c.tolerance * std::max (1.0f, std::abs (want)))
+                if (c.tolerance == 0.0f ? got != want : std::abs (got - want) > tolerance * std::max (1.0f, std::abs (want)))
                     return compared;
                 ++compared;
             }
@@ -293,15 +294,13 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 
 TEST (EngineEquivalence, EveryPathMatchesPerSampleRecomputation)
 {
-    // Scalar chains and lanes with exact math must be bit-identical to the
-    // model. The lanes' own vector functions are within two units in the
+    // With exact math the engine must be bit-identical to the model. The lanes' own vector functions are within two units in the
     // last place of the C library's; with every gain at random, up to +24 dB
     // of compressor gain and the +6 dB matrix after the distortion magnify
     // that to a few 1e-6 of the engine's output.
     const PathCase cases[] = {
-        { "scalar", EnginePath::scalar, MathMode::exact, 0.0f },
-        { "lanes, exact math", EnginePath::lanes, MathMode::exact, 0.0f },
-        { "lanes, fast math", EnginePath::lanes, MathMode::fast, 5.0e-6f },
+        { "exact math", MathMode::exact, 0.0f },
+        { "fast math", MathMode::fast, 5.0e-6f },
     };
     for (const auto& c : cases)
         for (int channels : { 2, 1 })
@@ -320,7 +319,7 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         SCOPED_TRACE (colour);
         QuorvaneMidSideProcessor<float> engine;
         ReferenceEngine reference;
-        engine.setProcessingPath (EnginePath::lanes, MathMode::exact);
+        engine.setMathMode (MathMode::exact);
         prepareEngine (engine, 44100.0, 256, 2);
         reference.prepare (44100.0, 256, 2);
         EngineSettings s;
@@ -369,7 +368,7 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
     }
 }
 
-TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfTheScalarPath)
+TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfExactMath)
 {
     // The plug-in's output with every stage busy at ordinary settings, for each
     // colour and character, on noise, a sine sweep and full-scale squares.
@@ -378,8 +377,8 @@ TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfTheScalarPath)
     {
         SCOPED_TRACE (juce::String (colour) + " at " + juce::String (driveDb) + " dB");
         TWQuorvaneMidSideProcessorAudioProcessor scalar, fast;
-        scalar.engine.setProcessingPath (EnginePath::scalar, MathMode::exact);
-        fast.engine.setProcessingPath (EnginePath::lanes, MathMode::fast);
+        scalar.engine.setMathMode (MathMode::exact);
+        fast.engine.setMathMode (MathMode::fast);
         for (auto* p : { &scalar, &fast })
         {
             for (const auto& spec : parameterSpecs())

@@ -231,3 +231,61 @@ TEST_F (EditorFrame, MenuItemsReachTheProcessor)
     EXPECT_EQ (h.editor->getScalePercent(), 125);
     EXPECT_TRUE (h.editor->listenBadge().isVisible());
 }
+
+//==============================================================================
+// The meter panel opens below the 800 x 500 area, which stays exactly as it was,
+// meters only while shown, and is remembered for the user's next editor.
+TEST_F (EditorFrame, MetersGrowTheWindowBelowAnUnchangedPicture)
+{
+    juce::MemoryBlock before, after;
+    {
+        EditorHarness h;
+        auto& editor = *h.editor;
+        auto& metering = h.processor.getMetering();
+        h.processor.getStateInformation (before);
+        EXPECT_FALSE (editor.areMetersShown());
+        EXPECT_FALSE (metering.isActive());
+
+        editor.setMetersShown (true);
+        ASSERT_NE (editor.getMeterPanel(), nullptr);
+        const auto panelHeight = quorvane::editor::MeterPanel::height;
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 800, 500 + panelHeight));
+        EXPECT_EQ (editor.getLocalArea (editor.getMeterPanel(), editor.getMeterPanel()->getLocalBounds()),
+                   juce::Rectangle<int> (0, 500, 800, panelHeight));
+        EXPECT_TRUE (metering.isActive());
+        EXPECT_EQ (differingPixels (goldenImage ("editor-default"), render (editor), { 0, 0, 800, 500 }), 0);
+
+        // Scaled with the rest.
+        editor.setScalePercent (200);
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 1600, 1000 + 2 * panelHeight));
+        EXPECT_EQ (differingPixels (goldenImage ("editor-default@2x"), render (editor), { 0, 0, 1600, 1000 }), 0);
+        editor.setScalePercent (100);
+
+        // The menu shows it ticked and hides it.
+        auto menu = editor.makeMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == "Meters")
+            {
+                EXPECT_TRUE (it.getItem().isTicked);
+                it.getItem().action();
+            }
+        EXPECT_FALSE (editor.areMetersShown());
+        EXPECT_FALSE (metering.isActive());
+        EXPECT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, 800, 500));
+        EXPECT_EQ (differingPixels (goldenImage ("editor-default"), render (editor), editor.getLocalBounds()), 0);
+
+        editor.setMetersShown (true);
+        h.processor.getStateInformation (after);
+    }
+    EXPECT_EQ (before, after);
+    EXPECT_TRUE (UserSettings (UserSettings::folder()).metersShown());
+
+    // The next editor opens with the panel, and closing it stops the metering.
+    Processor processor;
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        EXPECT_NE (dynamic_cast<Editor&> (*editor).getMeterPanel(), nullptr);
+        EXPECT_TRUE (processor.getMetering().isActive());
+    }
+    EXPECT_FALSE (processor.getMetering().isActive());
+}
