@@ -190,7 +190,7 @@ private:
         juce::Font large, small, smaller, horizontalSlider;
     };
 
-    /** The face's own paint: the artwork over its whole area. */
+    /** The 800 x 500 face: the artwork over its whole area, the controls as its children. */
     class Face : public juce::Component
     {
     public:
@@ -223,7 +223,7 @@ private:
     static void _setBandVisible (ColumnControls&, int band, bool visible);
 
     //==============================================================================
-    TWQuorvaneMidSideProcessorAudioProcessor& audioProcessor; // for the oversampling and listen settings
+    TWQuorvaneMidSideProcessorAudioProcessor& audioProcessor; // settings beyond the parameters, metering, edit history
     juce::AudioProcessorValueTreeState& valueTreeState;
     Looks lookAndFeels;
 
