@@ -156,6 +156,9 @@ void QuorvaneMidSideProcessor<SampleType>::process (const juce::dsp::ProcessCont
 
     for (int start = 0; start < numSamples; start += subBlockSize)
         _processSubBlock (block, start, juce::jmin (subBlockSize, numSamples - start));
+
+    if (metering != nullptr)
+        _publishColumns();
 }
 
 template <typename SampleType>
@@ -166,7 +169,7 @@ void QuorvaneMidSideProcessor<SampleType>::_processSubBlock (Block& block, int s
     _splitAndStrip (block, start, numSamples);
     _runChains (numSamples);
     if (metering != nullptr)
-        _publishColumns (numSamples);
+        _meterColumns (numSamples);
     _recombine (numSamples);
     // The place for taps on the wet signal (meters, listening to one column).
     _mixAndOutputStage (block, start, numSamples);
@@ -229,10 +232,18 @@ void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::_publishColumns (int numSamples) noexcept
+void QuorvaneMidSideProcessor<SampleType>::_meterColumns (int numSamples) noexcept
 {
+    metering->addToColumns ({ chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() }, numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_publishColumns() noexcept
+{
+    std::array<float, dsp::LaneChains::numChains> reductions {};
     for (int c = 0; c < dsp::LaneChains::numChains; ++c)
-        metering->measureColumn (c, chainBuffers[(size_t) c].data(), numSamples, chains.gainReductionDecibels (c), rate);
+        reductions[(size_t) c] = chains.gainReductionDecibels (c);
+    metering->publishColumns (reductions, rate);
 }
 
 template <typename SampleType>

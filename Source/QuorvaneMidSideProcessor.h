@@ -80,7 +80,8 @@ private:
     void _splitAndStrip (const Block& block, int start, int numSamples) noexcept;
     void _runChains (int numSamples) noexcept;
     void _recombine (int numSamples) noexcept;
-    void _publishColumns (int numSamples) noexcept;
+    void _meterColumns (int numSamples) noexcept;
+    void _publishColumns() noexcept;
     void _mixAndOutputStage (Block& block, int start, int numSamples) noexcept;
 
     EngineSettings settings;

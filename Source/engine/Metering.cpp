@@ -1,5 +1,7 @@
 #include "Metering.h"
 
+#include "dsp/LaneMath.h"
+
 #include <cmath>
 
 namespace quorvane
@@ -15,43 +17,93 @@ void raise (std::atomic<float>& maximum, float value) noexcept
     }
 }
 
-float peakOf (const float* samples, int numSamples) noexcept
+float sumOfLanes (lanes::Vec v) noexcept
 {
-    float peak = 0.0f;
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto magnitude = std::abs (samples[n]);
-        peak = magnitude > peak ? magnitude : peak; // NaN never wins
-    }
-    return peak;
+    alignas (16) float values[lanes::count];
+    lanes::store (values, v);
+    return (values[0] + values[1]) + (values[2] + values[3]);
 }
 
-double sumOfSquares (const float* samples, int numSamples) noexcept
+float maxOfLanes (lanes::Vec v) noexcept
 {
-    double sum = 0.0;
-    for (int n = 0; n < numSamples; ++n)
-        sum += (double) samples[n] * samples[n];
-    return sum;
+    alignas (16) float values[lanes::count];
+    lanes::store (values, v);
+    return juce::jmax (values[0], values[1], values[2], values[3]);
 }
+
+/** Peak and sum of squares of a block, and of a second one with the sum of
+    their products; eight samples a step in two independent halves, so that the
+    additions do not wait on each other. A NaN sample never wins the peak. */
+struct PairSums
+{
+    BlockSums a, b;
+    float products = 0.0f;
+};
+
+template <bool withSecond>
+PairSums sumsOf (const float* a, const float* b, int numSamples) noexcept
+{
+    using lanes::Vec;
+    constexpr int step = 2 * lanes::count;
+    const auto zero = lanes::splat (0.0f);
+    Vec peakA[2] { zero, zero }, squaresA[2] { zero, zero }, peakB[2] { zero, zero }, squaresB[2] { zero, zero },
+        products[2] { zero, zero };
+
+    int n = 0;
+    for (; n + step <= numSamples; n += step)
+        for (int half = 0; half < 2; ++half)
+        {
+            const auto x = lanes::loadUnaligned (a + n + half * lanes::count);
+            peakA[half] = lanes::max (lanes::abs (x), peakA[half]);
+            squaresA[half] = squaresA[half] + x * x;
+            if constexpr (withSecond)
+            {
+                const auto y = lanes::loadUnaligned (b + n + half * lanes::count);
+                peakB[half] = lanes::max (lanes::abs (y), peakB[half]);
+                squaresB[half] = squaresB[half] + y * y;
+                products[half] = products[half] + x * y;
+            }
+        }
+
+    PairSums sums { { maxOfLanes (lanes::max (peakA[0], peakA[1])), sumOfLanes (squaresA[0] + squaresA[1]) },
+                    { maxOfLanes (lanes::max (peakB[0], peakB[1])), sumOfLanes (squaresB[0] + squaresB[1]) },
+                    sumOfLanes (products[0] + products[1]) };
+    for (; n < numSamples; ++n)
+    {
+        const auto x = a[n];
+        sums.a = { std::abs (x) > sums.a.peak ? std::abs (x) : sums.a.peak, sums.a.squares + x * x };
+        if constexpr (withSecond)
+        {
+            const auto y = b[n];
+            sums.b = { std::abs (y) > sums.b.peak ? std::abs (y) : sums.b.peak, sums.b.squares + y * y };
+            sums.products += x * y;
+        }
+    }
+    return sums;
+}
+
+BlockSums sumsOf (const float* x, int numSamples) noexcept { return sumsOf<false> (x, nullptr, numSamples).a; }
 
 /** Moves an average towards a block's mean; a non-finite block changes nothing. */
-void average (float& value, double blockMean, float kept) noexcept
+void average (float& value, float blockMean, float kept) noexcept
 {
     if (std::isfinite (blockMean))
-        value = (float) (kept * value + (1.0 - kept) * blockMean);
+        value = kept * value + (1.0f - kept) * blockMean;
 }
 } // namespace
 
 //==============================================================================
 float BlockSmoothing::keptFor (int numSamples, double sampleRate) noexcept
 {
-    if (numSamples != length || sampleRate != rate)
-    {
-        length = numSamples;
-        rate = sampleRate;
-        kept = sampleRate > 0.0 ? (float) std::exp (-numSamples / (meterAverageSeconds * sampleRate)) : 0.0f;
-    }
-    return kept;
+    for (const auto& entry : entries)
+        if (entry.length == numSamples && entry.rate == sampleRate)
+            return entry.kept;
+
+    auto& entry = entries[next];
+    next = 1 - next;
+    entry = { numSamples, sampleRate,
+              sampleRate > 0.0 ? (float) std::exp (-numSamples / (meterAverageSeconds * sampleRate)) : 0.0f };
+    return entry.kept;
 }
 
 //==============================================================================
@@ -64,12 +116,16 @@ void LevelTap::reset() noexcept
 
 void LevelTap::measure (const float* samples, int numSamples, double sampleRate) noexcept
 {
+    publish (sumsOf (samples, numSamples), numSamples, sampleRate);
+}
+
+void LevelTap::publish (const BlockSums& sums, int numSamples, double sampleRate) noexcept
+{
     if (numSamples <= 0)
         return;
 
-    raise (peak, peakOf (samples, numSamples));
-    average (smoothedMeanSquare, sumOfSquares (samples, numSamples) / numSamples,
-             smoothing.keptFor (numSamples, sampleRate));
+    raise (peak, sums.peak);
+    average (smoothedMeanSquare, sums.squares / (float) numSamples, smoothing.keptFor (numSamples, sampleRate));
     meanSquare.store (smoothedMeanSquare, std::memory_order_relaxed);
 }
 
@@ -93,6 +149,7 @@ void Metering::resetAudioSide() noexcept
     for (auto& reduction : gainReductions)
         reduction.store (0.0f, std::memory_order_relaxed);
     productMean = leftMeanSquare = rightMeanSquare = 0.0f;
+    clearColumnSums();
     correlation.store (0.0f, std::memory_order_relaxed);
 }
 
@@ -124,37 +181,67 @@ void Metering::measureOutput (const float* const* channels, int numChannels, int
     if (numChannels < 1 || numSamples < 1)
         return;
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        outputTaps[(size_t) ch].measure (channels[ch], numSamples, audioRate);
-
     const auto* left = channels[0];
     const auto* right = channels[numChannels > 1 ? 1 : 0];
-    measureCorrelation (left, right, numSamples);
+    const auto sums = sumsOf<true> (left, right, numSamples);
+    outputTaps[0].publish (sums.a, numSamples, audioRate);
+    if (numChannels > 1)
+        outputTaps[1].publish (sums.b, numSamples, audioRate);
+
+    measureCorrelation (sums.a.squares, sums.b.squares, sums.products, numSamples);
     pushScope (left, right, numSamples);
 }
 
-void Metering::measureColumn (int column, const float* samples, int numSamples, float gainReductionDecibels,
-                              double rate) noexcept
+void Metering::addToColumns (const std::array<const float*, numColumns>& samples, int numSamples) noexcept
 {
-    jassert (column >= 0 && column < numColumns);
-    columnTaps[(size_t) column].measure (samples, numSamples, rate);
-    raise (gainReductions[(size_t) column], gainReductionDecibels);
+    // The three columns side by side, so their additions do not wait on each other.
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+        for (size_t c = 0; c < (size_t) numColumns; ++c)
+        {
+            const auto x = lanes::loadUnaligned (samples[c] + n);
+            columnPeaks[c] = lanes::max (lanes::abs (x), columnPeaks[c]);
+            columnSquares[c] = columnSquares[c] + x * x;
+        }
+    for (; n < numSamples; ++n)
+        for (size_t c = 0; c < (size_t) numColumns; ++c)
+        {
+            const auto x = samples[c][n];
+            auto& tail = columnTails[c];
+            tail = { std::abs (x) > tail.peak ? std::abs (x) : tail.peak, tail.squares + x * x };
+        }
+    columnSamples += numSamples;
 }
 
-void Metering::measureCorrelation (const float* left, const float* right, int numSamples) noexcept
+void Metering::publishColumns (const std::array<float, numColumns>& gainReductionDecibels, double rate) noexcept
 {
-    double product = 0.0, leftSquares = 0.0, rightSquares = 0.0;
-    for (int n = 0; n < numSamples; ++n)
+    for (size_t c = 0; c < (size_t) numColumns; ++c)
     {
-        product += (double) left[n] * right[n];
-        leftSquares += (double) left[n] * left[n];
-        rightSquares += (double) right[n] * right[n];
+        const BlockSums sums { juce::jmax (maxOfLanes (columnPeaks[c]), columnTails[c].peak),
+                               sumOfLanes (columnSquares[c]) + columnTails[c].squares };
+        columnTaps[c].publish (sums, columnSamples, rate);
+        raise (gainReductions[c], gainReductionDecibels[c]);
     }
+    clearColumnSums();
+}
 
+void Metering::clearColumnSums() noexcept
+{
+    for (size_t c = 0; c < (size_t) numColumns; ++c)
+    {
+        columnPeaks[c] = columnSquares[c] = lanes::splat (0.0f);
+        columnTails[c] = {};
+    }
+    columnSamples = 0;
+}
+
+void Metering::measureCorrelation (float leftSquares, float rightSquares, float products, int numSamples) noexcept
+{
     const auto kept = correlationSmoothing.keptFor (numSamples, audioRate);
-    average (productMean, product / numSamples, kept);
-    average (leftMeanSquare, leftSquares / numSamples, kept);
-    average (rightMeanSquare, rightSquares / numSamples, kept);
+    const auto mean = [numSamples] (float sum) { return sum / (float) numSamples; };
+    average (productMean, mean (products), kept);
+    average (leftMeanSquare, mean (leftSquares), kept);
+    average (rightMeanSquare, mean (rightSquares), kept);
 
     // Without signal on both sides there is nothing to correlate.
     const auto energy = (double) leftMeanSquare * rightMeanSquare;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LaneMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -11,18 +13,29 @@ namespace quorvane
 /** The time over which RMS levels and the correlation are averaged. */
 constexpr double meterAverageSeconds = 0.3;
 
-/** A block's share of an exponential average over meterAverageSeconds: how much of the
-    old value a block of this length keeps. Cached, as blocks mostly keep their
-    length. */
+/** A block's share of an exponential average over meterAverageSeconds: how
+    much of the old value a block of this length keeps. The last two lengths
+    are remembered: blocks mostly have one length, and a last shorter one. */
 class BlockSmoothing
 {
 public:
     float keptFor (int numSamples, double sampleRate) noexcept;
 
 private:
-    int length = 0;
-    double rate = 0.0;
-    float kept = 0.0f;
+    struct Entry
+    {
+        int length = 0;
+        double rate = 0.0;
+        float kept = 0.0f;
+    };
+    std::array<Entry, 2> entries {};
+    size_t next = 0;
+};
+
+/** A block's highest absolute sample and sum of squares. */
+struct BlockSums
+{
+    float peak = 0.0f, squares = 0.0f;
 };
 
 /** One level meter fed by the audio thread: the highest absolute sample since
@@ -34,6 +47,7 @@ public:
     // Audio thread.
     void reset() noexcept;
     void measure (const float* samples, int numSamples, double sampleRate) noexcept;
+    void publish (const BlockSums&, int numSamples, double sampleRate) noexcept;
 
     // Reader.
     float takePeak() noexcept { return peak.exchange (0.0f, std::memory_order_relaxed); }
@@ -100,10 +114,13 @@ public:
     void measureInput (const float* const* channels, int numChannels, int numSamples) noexcept;
     /** Levels, correlation and the scope; a single channel counts as both sides. */
     void measureOutput (const float* const* channels, int numChannels, int numSamples) noexcept;
-    /** A column's chain output and its compressor's present reduction, at the rate
-        the engine runs at (the host rate times the oversampling factor). */
-    void measureColumn (int column, const float* samples, int numSamples, float gainReductionDecibels,
-                        double rate) noexcept;
+    /** Adds a stretch of the columns' chain outputs (mid, left, right) to what
+        publishColumns() will publish. */
+    void addToColumns (const std::array<const float*, numColumns>& samples, int numSamples) noexcept;
+    /** Publishes the columns' levels added since the last call, and their
+        compressors' present reductions; rate is the engine's (the host rate
+        times the oversampling factor). */
+    void publishColumns (const std::array<float, numColumns>& gainReductionDecibels, double rate) noexcept;
 
     //==============================================================================
     // The reader.
@@ -118,7 +135,8 @@ public:
 
 private:
     void resetAudioSide() noexcept;
-    void measureCorrelation (const float* left, const float* right, int numSamples) noexcept;
+    void clearColumnSums() noexcept;
+    void measureCorrelation (float leftSquares, float rightSquares, float products, int numSamples) noexcept;
     void pushScope (const float* left, const float* right, int numSamples) noexcept;
 
     std::atomic<bool> active { false };
@@ -134,6 +152,11 @@ private:
     bool wasActive = false;
     double audioRate = 44100.0;
     BlockSmoothing correlationSmoothing;
+    // The columns' sums since they were last published: four lanes each, and
+    // the samples past the last whole vector of a stretch.
+    std::array<lanes::Vec, numColumns> columnPeaks {}, columnSquares {};
+    std::array<BlockSums, numColumns> columnTails {};
+    int columnSamples = 0;
     float productMean = 0.0f, leftMeanSquare = 0.0f, rightMeanSquare = 0.0f;
 
     juce::AbstractFifo scopeFifo { scopeCapacity + 1 };
