@@ -1,5 +1,4 @@
 #include "PluginEditor.h"
-#include "editor/OversamplingMenu.h"
 
 #include "editor/Fonts.h"
 #include "editor/ParameterValues.h"
@@ -40,16 +39,24 @@ int selectedBand (float selectorValue)
 //==============================================================================
 Editor::TWQuorvaneMidSideProcessorAudioProcessorEditor (TWQuorvaneMidSideProcessorAudioProcessor& p,
                                                         juce::AudioProcessorValueTreeState& vts)
-    : AudioProcessorEditor (&p), audioProcessor (p), valueTreeState (vts)
+    : AudioProcessorEditor (&p), audioProcessor (p), valueTreeState (vts), history (p.getEditHistory())
 {
     initializeControls();
-    setSize (editorWidth, editorHeight);
+    _layOutControls();
+    _setUpFrame();
+    scalePercent = userSettings.scalePercent();
+    _placeMeterPanel (userSettings.metersShown());
+    _applyScale();
 }
 
 Editor::~TWQuorvaneMidSideProcessorAudioProcessorEditor()
 {
-    // Every control is a child of the editor, so this reaches each of them.
-    for (auto* control : getChildren())
+    // A gesture under way is an edit like any other.
+    recorder.finish();
+    faceView.removeMouseListener (this);
+
+    // Every control is a child of the face, so this reaches each of them.
+    for (auto* control : faceView.getChildren())
     {
         control->setLookAndFeel (nullptr);
         _disconnectCallbacks (*control);
@@ -69,28 +76,223 @@ void Editor::_disconnectCallbacks (juce::Component& control)
         button->onClick = nullptr;
 }
 
+// The picture holds the face, with the logo's button and the listen badge over it.
+void Editor::_setUpFrame()
+{
+    picture.addAndMakeVisible (faceView);
+    faceView.setBounds (0, 0, editorWidth, editorHeight);
+
+    logo.setBounds (logoArea);
+    logo.onClick = [this] { _showMenu (logo, false); };
+    picture.addAndMakeVisible (logo);
+
+    badge.setBounds (listenBadgeArea);
+    badge.onClick = [this] { setListenMode (quorvane::ListenMode::stereo); };
+    badge.show (audioProcessor.getListenMode());
+    picture.addChildComponent (badge);
+
+    picture.setSize (editorWidth, editorHeight);
+    addAndMakeVisible (picture);
+
+    faceView.addMouseListener (this, false);
+    recorder.watch (faceView);
+
+    const auto recordEdits = [this] (KnobControl& knobControl)
+    {
+        knobControl.onEditStart = [this] { recorder.begin(); };
+        knobControl.onEditEnd = [this] { recorder.end(); };
+    };
+    recordEdits (widthControl);
+    for (auto& controls : columnControls)
+        for (auto& knobControl : controls.knobs)
+            recordEdits (knobControl);
+    for (auto& knobControl : bottomSliders)
+        recordEdits (knobControl);
+}
+
 void Editor::mouseDown (const juce::MouseEvent& event)
 {
-    // Controls take their own clicks, so this is a click on the background:
-    // the right button offers the oversampling setting.
-    if (! event.mods.isPopupMenu())
+    // Controls take their own clicks, so this is a click on the background or on
+    // the margin around the picture: the right button opens the menu.
+    if (event.mods.isPopupMenu())
+        _showMenu (*this, true);
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+
+    if (key == juce::KeyPress ('z', command, 0))
+        undo();
+    else if (key == juce::KeyPress ('z', command | juce::ModifierKeys::shiftModifier, 0))
+        redo();
+    else
+        return false;
+
+    return true;
+}
+
+void Editor::_showMenu (juce::Component& target, bool atMouse)
+{
+    auto options = juce::PopupMenu::Options().withTargetComponent (&target);
+    makeMenu().showMenuAsync (atMouse ? options.withMousePosition() : options);
+}
+
+juce::PopupMenu Editor::makeMenu()
+{
+    quorvane::EditorMenuState state;
+    state.oversamplingFactor = audioProcessor.getOversamplingFactor();
+    state.listen = audioProcessor.getListenMode();
+    state.metersShown = areMetersShown();
+    state.scalePercent = scalePercent;
+    state.hostScale = hostScale;
+    state.canUndo = history.canUndo();
+    state.canRedo = history.canRedo();
+    state.slot = history.activeSlot();
+
+    // The menu may be chosen from after the editor has closed.
+    juce::Component::SafePointer<Editor> editor (this);
+    const auto withEditor = [editor] (auto action)
+    {
+        return [editor, action] (auto... arguments)
+        {
+            if (editor != nullptr)
+                action (*editor, arguments...);
+        };
+    };
+
+    quorvane::EditorMenuActions actions;
+    actions.setOversampling = withEditor ([] (Editor& e, int factor) { e.audioProcessor.setOversamplingFactor (factor); });
+    actions.setListen = withEditor ([] (Editor& e, quorvane::ListenMode mode) { e.setListenMode (mode); });
+    actions.showMeters = withEditor ([] (Editor& e, bool shown) { e.setMetersShown (shown); });
+    actions.setScale = withEditor ([] (Editor& e, int percent) { e.setScalePercent (percent); });
+    actions.undo = withEditor ([] (Editor& e) { e.undo(); });
+    actions.redo = withEditor ([] (Editor& e) { e.redo(); });
+    actions.switchSlot = withEditor ([] (Editor& e, quorvane::SettingsSlot slot) { e.switchSlot (slot); });
+    actions.copySlot = withEditor ([] (Editor& e) { e.copySlot(); });
+    return quorvane::makeEditorMenu (state, actions);
+}
+
+void Editor::setListenMode (quorvane::ListenMode mode)
+{
+    audioProcessor.setListenMode (mode);
+    badge.show (mode);
+}
+
+//==============================================================================
+// The meter panel, below the picture's 800 x 500 area.
+
+void Editor::setMetersShown (bool shown)
+{
+    userSettings.setMetersShown (shown);
+    _placeMeterPanel (shown);
+    _applyScale();
+}
+
+void Editor::_placeMeterPanel (bool shown)
+{
+    if (shown == areMetersShown())
         return;
 
-    juce::Component::SafePointer<TWQuorvaneMidSideProcessorAudioProcessorEditor> editor (this);
-    quorvane::makeOversamplingMenu (audioProcessor.getOversamplingFactor(),
-                                    [editor] (int factor)
-                                    {
-                                        if (editor != nullptr)
-                                            editor->audioProcessor.setOversamplingFactor (factor);
-                                    })
-        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
+    if (shown)
+    {
+        meterPanel = std::make_unique<MeterPanel> (audioProcessor.getMetering());
+        meterPanel->setTopLeftPosition (0, editorHeight);
+        picture.addAndMakeVisible (*meterPanel);
+    }
+    else
+    {
+        meterPanel.reset();
+    }
+
+    picture.setSize (editorWidth, editorHeight + (shown ? MeterPanel::height : 0));
+}
+
+//==============================================================================
+// Scale and placement.
+
+juce::Rectangle<int> Editor::_pictureBounds() const { return picture.getLocalBounds(); }
+
+void Editor::setScalePercent (int percent)
+{
+    scalePercent = percent;
+    userSettings.setScalePercent (percent);
+    scalePercent = userSettings.scalePercent();
+    _placeMeterPanel (userSettings.metersShown());
+    _applyScale();
+}
+
+// The window takes the picture's size at the scale; the picture keeps its own.
+void Editor::_applyScale()
+{
+    const auto scale = (float) scalePercent / 100.0f;
+    const auto bounds = _pictureBounds();
+    // Rounded up, so the whole picture fits at exactly this scale.
+    setSize ((int) std::ceil ((float) bounds.getWidth() * scale), (int) std::ceil ((float) bounds.getHeight() * scale));
+    resized();
+}
+
+// The host's own factor scales the whole window, as the framework applies it;
+// the chosen scale applies within.
+void Editor::setScaleFactor (float newHostScale)
+{
+    hostScale = newHostScale;
+    AudioProcessorEditor::setScaleFactor (newHostScale);
+}
+
+void Editor::resized()
+{
+    picture.setTransform (quorvane::editor::placePicture (_pictureBounds(), (float) scalePercent / 100.0f, getLocalBounds()));
+    repaint();
 }
 
 void Editor::paint (juce::Graphics& g)
 {
+    // Only a window of another size than the picture's shows the margin.
+    const auto shown = picture.getBoundsInParent();
+    if (shown != getLocalBounds())
+        g.fillAll (juce::Colours::black);
+}
+
+void Editor::Face::paint (juce::Graphics& g)
+{
     const auto background = juce::ImageCache::getFromMemory (BinaryData::background_png,
                                                              BinaryData::background_pngSize);
     g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+}
+
+//==============================================================================
+// Undo, redo and the A/B slots. A host may have moved a band selector or a
+// shelf switch meanwhile, so the views follow the values afterwards.
+
+bool Editor::undo()
+{
+    if (! recorder.isIdle() || ! history.undo())
+        return false;
+    _refreshViews();
+    return true;
+}
+
+bool Editor::redo()
+{
+    if (! recorder.isIdle() || ! history.redo())
+        return false;
+    _refreshViews();
+    return true;
+}
+
+void Editor::switchSlot (quorvane::SettingsSlot slot)
+{
+    history.switchTo (slot);
+    _refreshViews();
+}
+
+void Editor::copySlot() { history.copyToOtherSlot(); }
+
+void Editor::_refreshViews()
+{
+    _updateFilterDisplays();
+    _updateGainEnabled();
 }
 
 //==============================================================================
@@ -124,7 +326,7 @@ void Editor::initializeControls()
                                quorvane::fontFromTypeface (typefaces.smallerCaption, 11.0f),
                                quorvane::fontFromTypeface (typefaces.horizontalSliderCaption, 16.0f) };
 
-    widthControl.setUp (*this, valueTreeState, *widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
+    widthControl.setUp (faceView, valueTreeState, *widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
 
     for (auto column : columns)
         _setUpColumn (column, fonts);
@@ -147,7 +349,7 @@ void Editor::initializeControls()
     _setUpSwitch (sync, syncID, [this] { _syncClicked(); });
 
     for (size_t i = 0; i < bottomSliderRows.size(); ++i)
-        bottomSliders[i].setUp (*this, valueTreeState, *bottomSliderRows[i].id, bottomSliderRows[i].format,
+        bottomSliders[i].setUp (faceView, valueTreeState, *bottomSliderRows[i].id, bottomSliderRows[i].format,
                                 _styleOf (bottomSliderRows[i].look, fonts), {});
 
     _updateFilterDisplays();
@@ -160,7 +362,7 @@ void Editor::_setUpColumn (Column column, const CaptionFonts& fonts)
     const auto linkStep = [this, column] { _linkStep (column); };
 
     for (size_t row = 0; row < knobRows.size(); ++row)
-        controls.knobs[row].setUp (*this, valueTreeState, _idOf (column, knobRows[row].word), knobRows[row].format,
+        controls.knobs[row].setUp (faceView, valueTreeState, _idOf (column, knobRows[row].word), knobRows[row].format,
                                    _styleOf (knobRows[row].place.look, fonts), linkStep);
 
     for (int band = 1; band <= numBands; ++band)
@@ -172,7 +374,7 @@ void Editor::_setUpColumn (Column column, const CaptionFonts& fonts)
         button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         button.setLookAndFeel (&lookAndFeels.textButton);
         button.setRadioGroupId ((int) column + 1);
-        addAndMakeVisible (button);
+        faceView.addAndMakeVisible (button);
         button.onClick = [this, column, band] { _bandButtonClicked (column, band); };
     }
 }
@@ -203,13 +405,13 @@ void Editor::_setUpSwitch (SwitchControl& control, const juce::String& parameter
     button.setButtonText (captionFor (valueTreeState.getParameter (parameterID)->getName (256)));
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     button.setToggleable (true);
-    addAndMakeVisible (button);
+    faceView.addAndMakeVisible (button);
     control.attachment = std::make_unique<ButtonAttachment> (valueTreeState, parameterID, button);
     button.onClick = std::move (onClick);
 }
 
 //==============================================================================
-void Editor::resized()
+void Editor::_layOutControls()
 {
     widthControl.slider.setBounds (rectangleOf (widthKnobRow.knob));
     widthControl.caption.setBounds (rectangleOf (widthKnobRow.caption));

@@ -2,14 +2,21 @@
 
 #include "PluginProcessor.h"
 #include "editor/ControlTable.h"
+#include "editor/EditHistory.h"
+#include "editor/EditorFrame.h"
+#include "editor/EditorMenu.h"
 #include "editor/KnobControl.h"
+#include "editor/MeterPanel.h"
 #include "editor/SideLink.h"
+#include "editor/UserSettings.h"
 
 #include <optional>
 
 //==============================================================================
-/** The plug-in's window: a fixed 800 x 500 editor over the background artwork, with
-    the controls of editor/ControlTable.h laid over it and drawn by the looks below. */
+/** The plug-in's window: a fixed 800 x 500 picture of the background artwork, with
+    the controls of editor/ControlTable.h laid over it and drawn by the looks below,
+    shown at the user's scale. A window of another size shows the same picture,
+    never stretched. */
 class TWQuorvaneMidSideProcessorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -23,6 +30,35 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void setScaleFactor (float hostScale) override;
+
+    /** The 800 x 500 picture: the background and every control, in picture pixels. */
+    juce::Component& face() { return faceView; }
+
+    //==============================================================================
+    /** The menu the logo and a right click on the background open. */
+    juce::PopupMenu makeMenu();
+    juce::Component& logoButton() { return logo; }
+    const quorvane::editor::ListenBadge& listenBadge() const { return badge; }
+
+    /** One of the offered scales, in percent; remembered for the user's next editor. */
+    void setScalePercent (int percent);
+    int getScalePercent() const { return scalePercent; }
+
+    void setListenMode (quorvane::ListenMode);
+
+    /** Shows or hides the meter panel below the picture (the window grows by its
+        height, the 800 x 500 area stays as it is); remembered for the user's next
+        editor. The panel meters only while it is shown. */
+    void setMetersShown (bool);
+    bool areMetersShown() const { return meterPanel != nullptr; }
+    quorvane::editor::MeterPanel* getMeterPanel() { return meterPanel.get(); }
+
+    bool undo();
+    bool redo();
+    void switchSlot (quorvane::SettingsSlot);
+    void copySlot();
 
     //==============================================================================
     // Controls by role: rows are indices into the tables of editor/ControlTable.h.
@@ -147,7 +183,21 @@ private:
         juce::Font large, small, smaller, horizontalSlider;
     };
 
+    /** The 800 x 500 face: the artwork over its whole area, the controls as its children. */
+    class Face : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics&) override;
+    };
+
     void initializeControls();
+    void _layOutControls();
+    void _setUpFrame();
+    void _showMenu (juce::Component& target, bool atMouse);
+    juce::Rectangle<int> _pictureBounds() const;
+    void _applyScale();
+    void _placeMeterPanel (bool shown);
+    void _refreshViews();
     static void _disconnectCallbacks (juce::Component&);
     KnobControl::Style _styleOf (quorvane::editor::KnobLook, const CaptionFonts&);
     void _setUpColumn (Column, const CaptionFonts&);
@@ -166,9 +216,13 @@ private:
     static void _setBandVisible (ColumnControls&, int band, bool visible);
 
     //==============================================================================
-    TWQuorvaneMidSideProcessorAudioProcessor& audioProcessor; // for the oversampling setting
+    TWQuorvaneMidSideProcessorAudioProcessor& audioProcessor; // settings beyond the parameters, metering, edit history
     juce::AudioProcessorValueTreeState& valueTreeState;
     Looks lookAndFeels;
+
+    // The picture at its own size, scaled as a whole by its transform.
+    juce::Component picture;
+    Face faceView;
 
     // Controls in creation order; every control is declared after the looks that draw
     // it, and every attachment after the control it binds.
@@ -178,6 +232,15 @@ private:
     std::array<KnobControl, quorvane::editor::bottomSliderRows.size()> bottomSliders;
 
     quorvane::editor::SideLink link { valueTreeState, [this] { _updateFilterDisplays(); } };
+
+    quorvane::editor::LogoButton logo;
+    quorvane::editor::ListenBadge badge;
+    std::unique_ptr<quorvane::editor::MeterPanel> meterPanel;
+    quorvane::editor::UserSettings userSettings { quorvane::editor::UserSettings::folder() };
+    quorvane::editor::EditHistory& history;
+    quorvane::editor::GestureRecorder recorder { history };
+    int scalePercent = 100;
+    float hostScale = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessorEditor)
 };

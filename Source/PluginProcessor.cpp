@@ -222,6 +222,7 @@ void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate,
     }
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
     setOversamplingFactor (activeFactor);
+    metering.prepare (sampleRate);
 
     // Processing starts from the parameters' current values.
     auto* path = pathFor (activeFactor);
@@ -255,21 +256,33 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     auto* path = pathFor (activeFactor);
     auto* const* data = buffer.getArrayOfWritePointers();
 
+    // Closed meter panel: the one load in beginBlock is all metering costs.
+    const auto metered = metering.beginBlock();
+    (path != nullptr ? path->engine : engine).setMetering (metered ? &metering : nullptr);
+    if (metered)
+        metering.measureInput (data, channels, numSamples);
+
     if (path == nullptr)
     {
         juce::dsp::AudioBlock<float> block (data, (size_t) channels, (size_t) numSamples);
         engine.process (juce::dsp::ProcessContextReplacing<float> (block));
-        return;
+    }
+    else
+    {
+        std::array<float*, 2> chunk {};
+        for (int start = 0; start < numSamples; start += capacity)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                chunk[(size_t) ch] = data[ch] + start;
+            processOversampledChunk (*path, chunk.data(), juce::jmin (channels, resamplerChannels),
+                                     juce::jmin (capacity, numSamples - start));
+        }
     }
 
-    std::array<float*, 2> chunk {};
-    for (int start = 0; start < numSamples; start += capacity)
-    {
-        for (int ch = 0; ch < channels; ++ch)
-            chunk[(size_t) ch] = data[ch] + start;
-        processOversampledChunk (*path, chunk.data(), juce::jmin (channels, resamplerChannels),
-                                 juce::jmin (capacity, numSamples - start));
-    }
+    if (metered)
+        metering.measureOutput (data, channels, numSamples);
+
+    listen.process (data, channels, numSamples);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (OversampledPath& path, float* const* channels,

@@ -2,6 +2,9 @@
 
 #include <JuceHeader.h>
 
+#include "dsp/ListenMatrix.h"
+#include "editor/EditHistory.h"
+#include "engine/Metering.h"
 #include "engine/Oversampling.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
@@ -52,8 +55,20 @@ public:
     void setOversamplingFactor (int factor);
     int getOversamplingFactor() const noexcept { return requestedFactor.load (std::memory_order_relaxed); }
 
+    /** Stereo, or the output's mid or side alone on both channels, from the next
+        block on. Neither a parameter nor part of the state. */
+    void setListenMode (quorvane::ListenMode mode) noexcept { listen.setMode (mode); }
+    quorvane::ListenMode getListenMode() const noexcept { return listen.getMode(); }
+
+    /** What the meter panel shows; the processor publishes it while it is active. */
+    quorvane::Metering& getMetering() noexcept { return metering; }
+
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
+
+    /** The editor's undo history and A/B slots: they outlive a closed window, and
+        are not saved. */
+    quorvane::editor::EditHistory& getEditHistory() noexcept { return editHistory; }
 
 private:
     // The whole engine at a higher rate, between an upsampler and a
@@ -77,12 +92,17 @@ private:
     std::atomic<int> requestedFactor { 1 };
     int activeFactor = 1; // audio thread only
     int chunkCapacity = 0;
+    quorvane::dsp::ListenMatrix listen; // after everything else, metering included
 
     // Where parameter changes wait for the engine that runs.
     quorvane::ParameterInbox inbox;
     // The text of each parameter's ID string, in catalogue order.
     std::array<const void*, quorvane::numParameters> idTexts {};
     int _indexOf (const juce::String& parameterID) const;
+
+    quorvane::editor::EditHistory editHistory { parameters };
+
+    quorvane::Metering metering;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessor)
 };

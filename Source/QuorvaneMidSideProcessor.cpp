@@ -53,6 +53,7 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (const juce::dsp::ProcessSpec
     chains.prepare (spec);
     widthDelay.prepare (juce::jlimit (0.0f, juce::jmax (0.0f, sampleRate), widthDelaySeconds * sampleRate), subBlockSize);
     reset();
+    rate = spec.sampleRate;
     prepared = spec.sampleRate > 0.0;
 }
 
@@ -155,6 +156,9 @@ void QuorvaneMidSideProcessor<SampleType>::process (const juce::dsp::ProcessCont
 
     for (int start = 0; start < numSamples; start += subBlockSize)
         _processSubBlock (block, start, juce::jmin (subBlockSize, numSamples - start));
+
+    if (metering != nullptr)
+        _publishColumns();
 }
 
 template <typename SampleType>
@@ -164,6 +168,8 @@ void QuorvaneMidSideProcessor<SampleType>::_processSubBlock (Block& block, int s
     _inputStage (block, start, numSamples);
     _splitAndStrip (block, start, numSamples);
     _runChains (numSamples);
+    if (metering != nullptr)
+        _meterColumns (numSamples);
     _recombine (numSamples);
     // The place for taps on the wet signal (meters, listening to one column).
     _mixAndOutputStage (block, start, numSamples);
@@ -223,6 +229,21 @@ void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
         chains.colour (c, buffers[(size_t) c], numSamples);
     for (int c = 0; c < dsp::LaneChains::numChains; ++c)
         chains.compress (c, buffers[(size_t) c], numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_meterColumns (int numSamples) noexcept
+{
+    metering->addToColumns ({ chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() }, numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_publishColumns() noexcept
+{
+    std::array<float, dsp::LaneChains::numChains> reductions {};
+    for (int c = 0; c < dsp::LaneChains::numChains; ++c)
+        reductions[(size_t) c] = chains.gainReductionDecibels (c);
+    metering->publishColumns (reductions, rate);
 }
 
 template <typename SampleType>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/Metering.h"
 #include "engine/ParameterInbox.h"
 #include "engine/StageMap.h"
 #include "dsp/ChannelStrip.h"
@@ -57,6 +58,11 @@ public:
     /** The values the stages were last set from. */
     const EngineSettings& getSettings() const noexcept { return settings; }
 
+    /** Where the next process() calls publish each column's level after its
+        chain and its compressor's gain reduction; nullptr: nowhere. Set by
+        the audio thread before process(). */
+    void setMetering (quorvane::Metering* newMetering) noexcept { metering = newMetering; }
+
     /** Exact math evaluates each lane with the C library (bit-identical to the
         plain per-sample computation); fast math uses the lanes' own functions. */
     void setMathMode (quorvane::lanes::MathMode mode) noexcept { chains.setMath ({ mode }); }
@@ -80,6 +86,8 @@ private:
     void _splitAndStrip (const Block& block, int start, int numSamples) noexcept;
     void _runChains (int numSamples) noexcept;
     void _recombine (int numSamples) noexcept;
+    void _meterColumns (int numSamples) noexcept;
+    void _publishColumns() noexcept;
     void _mixAndOutputStage (Block& block, int start, int numSamples) noexcept;
 
     EngineSettings settings;
@@ -94,6 +102,8 @@ private:
     static constexpr float widthDelaySeconds = 0.008f;
     float widthFactor = 0.0f, wetShare = 1.0f;
     bool prepared = false;
+    double rate = 44100.0; // for the meters
+    quorvane::Metering* metering = nullptr;
 
     // The chain buffers of a sub-block, processed in place; then the wet
     // signal of the even and the odd channels.

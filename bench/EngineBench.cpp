@@ -118,8 +118,86 @@ void BM_EveryStage_AutomatedEvery64 (benchmark::State& state)
     }
     reportRealtimeFactor (state);
 }
+// The meters' cost on the audio thread: argument "metering" 0 closed panel,
+// 1 open panel; "stages" 0 the defaults, 1 every stage busy with "Hard"
+// compressors; "block" the host's block size. The panel's reads, every
+// 1600 samples as at 30 frames a second, are not timed: they run on the
+// message thread.
+void BM_Metering (benchmark::State& state)
+{
+    Rig rig (1);
+    if (state.range (1) != 0)
+        activateEveryStage (rig.processor, 0, 3);
+    const auto block = (int) state.range (2);
+    rig.processor.prepareToPlay (sampleRate, block);
+    auto& metering = rig.processor.getMetering();
+    metering.setActive (state.range (0) != 0);
+
+    juce::AudioBuffer<float> chunk (2, block);
+    std::vector<float> left (quorvane::Metering::scopeCapacity), right (left.size());
+    int sinceRead = 0, start = 0;
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            chunk.copyFrom (ch, 0, rig.input, ch, start, block);
+        start = (start + block) % blockSize;
+        rig.processor.processBlock (chunk, rig.midi);
+        benchmark::DoNotOptimize (chunk.getReadPointer (0));
+
+        if ((sinceRead += block) >= 1600)
+        {
+            state.PauseTiming();
+            benchmark::DoNotOptimize (metering.read());
+            metering.readScope (left.data(), right.data(), (int) left.size());
+            sinceRead = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["xRealtime"] = benchmark::Counter ((double) state.iterations() * block / sampleRate,
+                                                      benchmark::Counter::kIsRate);
+}
+// The meters' audio-thread work alone for one 512-sample stereo block, as
+// the processor and the engine do it: input, eight sub-blocks of three
+// columns, their reductions, output, correlation and scope. To set against
+// BM_Metering's closed-panel times.
+void BM_MeteringAlone (benchmark::State& state)
+{
+    quorvane::Metering metering;
+    metering.prepare (sampleRate);
+    metering.setActive (true);
+    juce::AudioBuffer<float> input (2, blockSize), columns (3, blockSize);
+    juce::Random random (4);
+    fillNoise (input, random, 0.5f);
+    fillNoise (columns, random, 0.5f);
+    std::vector<float> left (quorvane::Metering::scopeCapacity), right (left.size());
+    int blocks = 0;
+    for (auto _ : state)
+    {
+        metering.beginBlock();
+        metering.measureInput (input.getArrayOfReadPointers(), 2, blockSize);
+        for (int start = 0; start < blockSize; start += 64)
+            metering.addToColumns ({ columns.getReadPointer (0, start), columns.getReadPointer (1, start),
+                                     columns.getReadPointer (2, start) }, 64);
+        metering.publishColumns ({ 6.0f, 0.0f, 3.0f }, sampleRate);
+        metering.measureOutput (input.getArrayOfReadPointers(), 2, blockSize);
+
+        if (++blocks % 3 == 0)
+        {
+            state.PauseTiming();
+            benchmark::DoNotOptimize (metering.read());
+            metering.readScope (left.data(), right.data(), (int) left.size());
+            state.ResumeTiming();
+        }
+    }
+    reportRealtimeFactor (state);
+}
 } // namespace
 
+BENCHMARK (BM_MeteringAlone)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_Metering)
+    ->ArgNames ({ "metering", "stages", "block" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 64, 512 } })
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_Defaults)->ArgName ("path")->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryStage_Colour)
     ->ArgNames ({ "colour", "path" })

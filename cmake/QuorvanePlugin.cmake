@@ -38,11 +38,15 @@ include(QuorvaneResources)
 set(QUORVANE_PLUGIN_SOURCES
     Source/PluginProcessor.cpp
     Source/PluginEditor.cpp
-    Source/editor/OversamplingMenu.cpp
+    Source/editor/EditorMenu.cpp
+    Source/editor/EditorFrame.cpp
+    Source/editor/EditHistory.cpp
+    Source/editor/UserSettings.cpp
     Source/editor/LookAndFeels.cpp
     Source/editor/KnobControl.cpp
     Source/editor/SideLink.cpp
-    Source/editor/ValueText.cpp)
+    Source/editor/ValueText.cpp
+    Source/editor/MeterPanel.cpp)
 target_sources(Quorvane PRIVATE ${QUORVANE_PLUGIN_SOURCES})
 
 target_compile_definitions(Quorvane

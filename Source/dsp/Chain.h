@@ -66,6 +66,9 @@ public:
         return compressor.processSample (distortion.processSample (equaliser.processSample (x), math), math);
     }
 
+    /** The compressor's present gain reduction in decibels (float chains). */
+    float gainReductionDecibels() const noexcept { return compressor.gainReductionDecibels(); }
+
 private:
     Equaliser<float> equaliser;
     Distortion<float> distortion;

@@ -71,6 +71,13 @@ public:
         return envelope;
     }
 
+    /** A float follower's present envelope. */
+    float current() const noexcept
+    {
+        static_assert (numLanes == 1, "one lane at a time");
+        return envelope;
+    }
+
 private:
     // The framework's ballistics coefficient for a time in milliseconds.
     float smoothingFor (float timeMs) const noexcept
@@ -146,6 +153,16 @@ public:
         return select (compressing, m.pow (base, gainExponent), one) * c;
     }
 
+    /** How far the gain law turns a lane down at an envelope value, in
+        decibels (0 or more): for the meters. */
+    float reductionDecibels (float envelopeValue, int laneIndex = 0) const noexcept
+    {
+        if (! (envelopeValue >= quorvane::dsp::lane (threshold, laneIndex)))
+            return 0.0f;
+        return -quorvane::dsp::lane (gainExponent, laneIndex)
+               * juce::Decibels::gainToDecibels (envelopeValue * quorvane::dsp::lane (thresholdInverse, laneIndex), -200.0f);
+    }
+
 private:
     T inputGain = splat<T> (1.0f);
     T threshold = splat<T> (1.0f), thresholdInverse = splat<T> (1.0f), gainExponent = splat<T> (-0.5f);
@@ -177,6 +194,9 @@ public:
         const T c = gainLaw.applyGain (x);
         return gainLaw.applyGainLaw (c, envelope.followEnvelope (c), m);
     }
+
+    /** A float compressor's present gain reduction in decibels: for the meters. */
+    float gainReductionDecibels() const noexcept { return gainLaw.reductionDecibels (envelope.current()); }
 
 private:
     CompressorEnvelope<T> envelope;

@@ -166,6 +166,12 @@ public:
 
     const wide::Kernels& getKernels() const noexcept { return *kernels; }
 
+    /** A chain's present compressor gain reduction in decibels. */
+    float gainReductionDecibels (int chain) const noexcept
+    {
+        return gainLaws[(size_t) chain].reductionDecibels (envelopes[(size_t) chain].current());
+    }
+
 private:
     Equaliser<Vec> equaliser;                                   // the chains in lanes 0..2
     std::array<Distortion<float>, numChains> distortions;       // each chain's colour and drive

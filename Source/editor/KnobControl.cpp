@@ -31,17 +31,36 @@ void KnobControl::setUp (juce::Component& parent, juce::AudioProcessorValueTreeS
     // The framework also wraps mouse-wheel and arrow-key steps in drag notifications,
     // and changes the value for the host, automation, the attachment and the link:
     // only a change with the mouse held on the knob itself shows a value and links.
-    slider.onDragStart = slider.onValueChange = [this]
+    slider.onValueChange = [this] { showValueIfHeld(); };
+    slider.onDragStart = [this]
     {
-        if (slider.isMouseButtonDown (false))
-            showValueAndLink();
+        notify (onEditStart);
+        showValueIfHeld();
     };
-    slider.onDragEnd = [this] { showCaption(); };
-    caption.onEditorShow = [this] { captionEditorShown(); };
-    caption.onEditorHide = [this] { captionEditorHidden(); };
+    slider.onDragEnd = [this]
+    {
+        showCaption();
+        notify (onEditEnd);
+    };
+    caption.onEditorShow = [this]
+    {
+        notify (onEditStart);
+        captionEditorShown();
+    };
+    caption.onEditorHide = [this]
+    {
+        captionEditorHidden();
+        notify (onEditEnd);
+    };
 }
 
 juce::String KnobControl::valueText() const { return editor::valueText (format, plainValueOf (*state, id)); }
+
+void KnobControl::showValueIfHeld()
+{
+    if (slider.isMouseButtonDown (false))
+        showValueAndLink();
+}
 
 void KnobControl::showValueAndLink()
 {

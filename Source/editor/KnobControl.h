@@ -35,11 +35,21 @@ public:
     juce::Slider slider;
     juce::Label caption;
 
+    /** The start and end of every drag (wheel and arrow-key steps included) and
+        typed entry, around the values it sets and the link step after them. */
+    std::function<void()> onEditStart, onEditEnd;
+
 private:
+    void showValueIfHeld();
     void showValueAndLink();
     void showCaption();
     void captionEditorShown();
     void captionEditorHidden();
+    static void notify (const std::function<void()>& callback)
+    {
+        if (callback != nullptr)
+            callback();
+    }
 
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::String id, captionText;

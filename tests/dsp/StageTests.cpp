@@ -324,6 +324,37 @@ TYPED_TEST (Stages, CompressorMatchesTheFrameworkCompressorToTheBit)
     }
 }
 
+TEST (Compressor, GainReductionIsTheGainItApplies)
+{
+    // Sample by sample on noise bursts and a steady level: the reading is the
+    // ratio of the driven input to the output; below the threshold, 0.
+    for (int character = 0; character < 5; ++character)
+        for (const auto gainDb : { 0.0f, 12.0f })
+        {
+            SCOPED_TRACE (std::string (characterNames[(size_t) character]) + ", gain " + std::to_string (gainDb));
+            Compressor<float> compressor;
+            compressor.prepare ({ 48000.0, 512, 1 });
+            compressor.setCharacter (0, character);
+            compressor.setGainDecibels (0, gainDb);
+            juce::Random random (11);
+            int compressedSamples = 0;
+            for (int n = 0; n < 9600; ++n)
+            {
+                const auto x = n < 4800 ? ((n / 600) % 2 ? 0.9f : 0.02f) * noise (random) : 0.7f;
+                const auto c = x * gainFromDecibels (gainDb);
+                const auto y = compressor.processSample (x, MathFor<float> {});
+                const auto reduction = compressor.gainReductionDecibels();
+                ASSERT_GE (reduction, 0.0f);
+                if (std::abs (c) > 1.0e-3f)
+                    ASSERT_NEAR (reduction, juce::Decibels::gainToDecibels (std::abs (c / y)), 1e-3f) << "sample " << n;
+                compressedSamples += reduction > 0.1f ? 1 : 0;
+            }
+            // Every character squeezes 0.7 driven by 12 dB, and Hard and Limit squeeze it undriven.
+            if (gainDb > 0.0f || character >= 3)
+                EXPECT_GT (compressedSamples, 4000);
+        }
+}
+
 //==============================================================================
 TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
 {
@@ -374,6 +405,11 @@ TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
                     expected[(size_t) chain][(size_t) n] = floatChains[(size_t) chain].processSample (buffers[(size_t) chain][(size_t) n]);
                 }
             laneChains.process ({ buffers[0].data(), buffers[1].data(), buffers[2].data() }, length);
+
+            // The meters read the same reduction from either path.
+            for (int chain = 0; chain < 3; ++chain)
+                ASSERT_NEAR (laneChains.gainReductionDecibels (chain), floatChains[(size_t) chain].gainReductionDecibels (), 1e-4f)
+                    << "chain " << chain << ", round " << round;
 
             // Fast math differs from the float chains' C library by a few units
             // in the last place; exact math not at all.

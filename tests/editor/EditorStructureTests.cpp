@@ -74,12 +74,13 @@ TEST_F (EditorStructure, HasItsChildrenInCreationOrder)
 {
     const auto& names = expectedChildNames();
     ASSERT_EQ (names.size(), 143u);
-    ASSERT_EQ (editor->getNumChildComponents(), 143);
+    auto& face = editor->face();
+    ASSERT_EQ (face.getNumChildComponents(), 143);
 
     for (size_t i = 0; i < names.size(); ++i)
     {
         SCOPED_TRACE (names[i].toStdString());
-        EXPECT_EQ (editor->getChildComponent ((int) i), &control (names[i]));
+        EXPECT_EQ (face.getChildComponent ((int) i), &control (names[i]));
     }
 }
 
@@ -349,8 +350,11 @@ TEST_F (EditorStructure, BandsShareTheirRectanglesAndCaptionsAreCentred)
 
 TEST_F (EditorStructure, EveryControlLiesInsideTheWindow)
 {
-    for (auto* child : editor->getChildren())
-        EXPECT_TRUE (editor->getLocalBounds().contains (child->getBounds()));
+    auto& face = editor->face();
+    EXPECT_EQ (editor->getLocalArea (&face, face.getLocalBounds()), editor->getLocalBounds());
+
+    for (auto* child : face.getChildren())
+        EXPECT_TRUE (face.getLocalBounds().contains (child->getBounds()));
 }
 
 //==============================================================================

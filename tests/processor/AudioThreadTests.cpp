@@ -1,6 +1,7 @@
-// The audio thread's side of the contract: no lock and no system call inside
-// processBlock, and hostile audio (NaN, infinities, denormals, full-scale
-// squares) at every distortion colour and compressor character gives finite
+// The audio thread's side of the contract: no lock, allocation or system call
+// inside processBlock, with the meters off and on, and hostile audio (NaN,
+// infinities, denormals, full-scale squares) at every distortion colour and
+// compressor character gives finite
 // output within full scale, with processing recovering afterwards.
 #include "AllocationCounter.h"
 #include "LockCounter.h"
@@ -80,11 +81,13 @@ std::vector<juce::AudioBuffer<float>> hygieneBlocks (int channels)
 
 TEST (AudioThread, ProcessBlockTakesNoLock)
 {
+    for (bool metered : { false, true })
     for (auto factor : quorvane::oversamplingFactors)
     for (int channels : { 2, 1 })
     {
-        SCOPED_TRACE (std::to_string (factor) + "x");
+        SCOPED_TRACE (std::to_string (factor) + "x" + (metered ? ", metered" : ""));
         TWQuorvaneMidSideProcessorAudioProcessor processor;
+        processor.getMetering().setActive (metered);
         setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         driveHard (processor, 3, 2);
         processor.setOversamplingFactor (factor);
@@ -125,11 +128,13 @@ TEST (AudioThread, LockCounterSeesTheFrameworksLocks)
 
 TEST (AudioThread, ProcessBlockMakesNoSystemCall)
 {
+    for (bool metered : { false, true })
     for (auto factor : quorvane::oversamplingFactors)
     for (int channels : { 2, 1 })
     {
-        SCOPED_TRACE (std::to_string (factor) + "x");
+        SCOPED_TRACE (std::to_string (factor) + "x" + (metered ? ", metered" : ""));
         TWQuorvaneMidSideProcessorAudioProcessor processor;
+        processor.getMetering().setActive (metered);
         setLayout (processor, channels == 2 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
         driveHard (processor, 4, 4);
         processor.setOversamplingFactor (factor);

@@ -223,3 +223,21 @@ TEST (RenderChecks, OnlySavedStatesOfTheRightTypeAreStates)
     for (const auto& [bytes, message] : bad)
         EXPECT_EQ (describeStateProblem ("s", bytes, type), message);
 }
+
+TEST (RenderOptions, ListenTakesMidSideOrStereo)
+{
+    using quorvane::ListenMode;
+    const std::pair<const char*, ListenMode> cases[] = { { "mid", ListenMode::mid }, { "side", ListenMode::side },
+                                                         { "stereo", ListenMode::stereo } };
+    for (const auto& [text, mode] : cases)
+    {
+        const auto result = parseArguments ({ "in.wav", "out.wav", "--listen", text }, {});
+        ASSERT_TRUE (result.options.has_value()) << result.error;
+        EXPECT_EQ (result.options->listen, mode) << text;
+    }
+    EXPECT_EQ (parseArguments ({ "in.wav", "out.wav" }, {}).options->listen, ListenMode::stereo);
+
+    for (const auto* bad : { "Mid", "left", "" })
+        EXPECT_FALSE (parseArguments ({ "in.wav", "out.wav", "--listen", bad }, {}).options.has_value()) << bad;
+    EXPECT_FALSE (parseArguments ({ "in.wav", "out.wav", "--listen" }, {}).options.has_value());
+}

@@ -1,9 +1,10 @@
 // One thread processes blocks, one automates random parameters, one saves and
 // restores states, while the message thread runs the value-tree state's own
-// timer, all for a bounded time. Meant to run under ThreadSanitizer, which
+// timer and opens, paints and closes meter panels, all for a bounded time. Meant to run under ThreadSanitizer, which
 // reports any data race; the test itself checks that nothing crashes and that
 // every output sample is finite and within full scale.
 #include "PluginProcessor.h"
+#include "editor/MeterPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,31 @@ TEST (Concurrency, ProcessingAutomationAndStateRestoreRunTogether)
         }
     });
 
+    // A meter panel opens and closes on the message thread, switching the
+    // metering on and off under the running audio thread, and reads it on its
+    // own timer and when painted in between.
+    struct PanelToggle : juce::Timer
+    {
+        explicit PanelToggle (quorvane::Metering& m) : metering (m) { startTimer (7); }
+        ~PanelToggle() override { stopTimer(); }
+        void timerCallback() override
+        {
+            if (panel == nullptr)
+            {
+                panel = std::make_unique<quorvane::editor::MeterPanel> (metering);
+                ++opened;
+                return;
+            }
+            panel->refresh();
+            if (opened % 4 == 0)
+                panel->createComponentSnapshot (panel->getLocalBounds());
+            panel.reset();
+        }
+        quorvane::Metering& metering;
+        std::unique_ptr<quorvane::editor::MeterPanel> panel;
+        long opened = 0;
+    } panels (processor.getMetering());
+
     // The message thread runs its loop (and with it the value-tree state's timer)
     // until the time is up.
     std::thread watchdog ([&]
@@ -158,8 +184,9 @@ TEST (Concurrency, ProcessingAutomationAndStateRestoreRunTogether)
     EXPECT_GT (blocks.load(), 10);
     EXPECT_GT (automations.load(), 10);
     EXPECT_GT (restores.load(), 10);
+    EXPECT_GT (panels.opened, 10);
     std::cout << blocks.load() << " blocks, " << automations.load() << " automation changes, "
-              << restores.load() << " saves and restores" << std::endl;
+              << restores.load() << " saves and restores, " << panels.opened << " meter panels" << std::endl;
 
     // Still consistent afterwards: the engine holds the parameters' values.
     processor.setStateInformation (states[1].getData(), (int) states[1].getSize());

@@ -4,6 +4,7 @@
 // which the test registration turns into a failure) and by LeakSanitizer in the
 // sanitizer build; the test checks that the processor stays usable throughout.
 #include "PluginProcessor.h"
+#include "editor/UserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The main of every GoogleTest program that uses the framework.
 #include "BareXServer.h"
+#include "editor/UserSettings.h"
 
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
@@ -7,14 +8,26 @@
 namespace
 {
 // The framework's message manager lives for the whole run, as it does in a host.
+// Editors read the user's preferences: the tests give them a folder of their own,
+// so a run neither reads nor changes the user's.
 class JuceEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
+    void SetUp() override
+    {
+        initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        quorvane::editor::UserSettings::useFolder (settings.getFile());
+    }
+
+    void TearDown() override
+    {
+        settings.getFile().deleteRecursively();
+        initialiser.reset();
+    }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
+    juce::TemporaryFile settings { "quorvane-user-settings" };
 };
 
 // The editor's typefaces are function-local statics whose glyphs are made lazily,

@@ -36,6 +36,8 @@ options:
                        of the input's
   --block N            process in blocks of N samples (default 512)
   --oversample FACTOR  oversample by 1, 2, 4 or 8 (default: the state's, or off)
+  --listen MODE        write what the plug-in's Listen setting plays: stereo
+                       (default), mid ((L+R)/2 on both channels) or side ((L-R)/2)
   -h, --help           show this text
   --version            show the renderer's version
 
@@ -150,6 +152,18 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             if (! number || std::floor (*number) != *number || ! quorvane::isOversamplingFactor ((int) *number))
                 return fail ("--oversample needs 1, 2, 4 or 8");
             options.oversampling = static_cast<int> (*number);
+        }
+        else if (arg == "--listen")
+        {
+            const auto value = needsValue();
+            if (value == "mid")
+                options.listen = quorvane::ListenMode::mid;
+            else if (value == "side")
+                options.listen = quorvane::ListenMode::side;
+            else if (value == "stereo")
+                options.listen = quorvane::ListenMode::stereo;
+            else
+                return fail ("--listen needs mid, side or stereo");
         }
         else if (arg.startsWith ("--"))
         {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/ListenMatrix.h"
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +35,7 @@ struct RenderOptions
 
     /** Where each input's render goes, in the order of the inputs. */
     std::vector<juce::File> outputs() const;
+    quorvane::ListenMode listen = quorvane::ListenMode::stereo;
 };
 
 struct ParseResult

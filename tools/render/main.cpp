@@ -88,6 +88,7 @@ void configure (Processor& processor, const RenderOptions& options, int channels
     applyAssignments (processor, options);
     if (options.oversampling)
         processor.setOversamplingFactor (*options.oversampling);
+    processor.setListenMode (options.listen);
 }
 
 bool isSameFile (const juce::File& a, const juce::File& b)

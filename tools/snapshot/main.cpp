@@ -62,6 +62,10 @@ int main (int argc, char** argv)
             return usage();
     }
 
+    // The editor as it first opens, whatever the user running this has chosen.
+    const juce::TemporaryFile noSettings ("quorvane-snapshot-settings");
+    quorvane::editor::UserSettings::useFolder (noSettings.getFile());
+
     TWQuorvaneMidSideProcessorAudioProcessor processor;
 
     for (const auto& assignment : assignments)
