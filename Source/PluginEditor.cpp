@@ -75,12 +75,18 @@ void Editor::mouseDown (const juce::MouseEvent& event)
         return;
 
     juce::Component::SafePointer<TWQuorvaneMidSideProcessorAudioProcessorEditor> editor (this);
-    quorvane::makeOversamplingMenu (audioProcessor.getOversamplingFactor(),
-                                    [editor] (int factor)
-                                    {
-                                        if (editor != nullptr)
-                                            editor->audioProcessor.setOversamplingFactor (factor);
-                                    })
+    quorvane::makeOversamplingMenu (
+        audioProcessor.getOversamplingFactor(), audioProcessor.getOversamplingMode(),
+        [editor] (int factor)
+        {
+            if (editor != nullptr)
+                editor->audioProcessor.setOversamplingFactor (factor);
+        },
+        [editor] (quorvane::OversamplingMode mode)
+        {
+            if (editor != nullptr)
+                editor->audioProcessor.setOversamplingMode (mode);
+        })
         .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 

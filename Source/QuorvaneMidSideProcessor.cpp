@@ -77,6 +77,15 @@ void QuorvaneMidSideProcessor<SampleType>::setProcessingPath (Path newPath, lane
 }
 
 template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::setHarmonicStages (HarmonicStages* stages) noexcept
+{
+    if (stages == harmonicStages)
+        return;
+    harmonicStages = stages;
+    forceRefresh(); // the lanes may take over from the scalar chains
+}
+
+template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::forceRefresh() noexcept
 {
     seenGeneration = settingsGeneration.load (std::memory_order_acquire) - 1;
@@ -105,10 +114,12 @@ void QuorvaneMidSideProcessor<SampleType>::refreshColumns() noexcept
     for (size_t i = 0; i < columns.size(); ++i)
     {
         const auto chainSettings = chainSettingsOf (*columns[i]);
-        if (path == Path::lanes)
+        if (usesLanes())
             laneChains.set ((int) i, chainSettings);
         else
             chains[i].set (0, chainSettings);
+        laneColours.setColour ((int) i, chainSettings.colour);
+        laneColours.setDriveDecibels ((int) i, chainSettings.driveDb);
     }
 
     widthFactor = settings.width.load() / 100.0f;
@@ -166,9 +177,17 @@ void QuorvaneMidSideProcessor<SampleType>::splitAndRoute (const juce::dsp::Audio
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::runChains (int numSamples) noexcept
 {
+    const std::array<float*, 3> buffers { chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() };
+    if (harmonicStages != nullptr)
+    {
+        laneChains.process (buffers, numSamples,
+                            [this] (const std::array<float*, 3>& equalised, int n)
+                            { harmonicStages->colour (equalised, n, laneColours, { mathMode }); });
+        return;
+    }
     if (path == Path::lanes)
     {
-        laneChains.process ({ chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() }, numSamples);
+        laneChains.process (buffers, numSamples);
         return;
     }
 

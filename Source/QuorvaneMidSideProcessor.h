@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineSettings.h"
+#include "engine/HarmonicStages.h"
 #include "dsp/Chain.h"
 #include "dsp/LaneChains.h"
 #include "dsp/ChannelStrip.h"
@@ -67,6 +68,16 @@ public:
     };
 
     void setProcessingPath (Path newPath, quorvane::lanes::MathMode newMode) noexcept;
+
+    /** Runs the colours through `stages` at their higher rate (in the lanes,
+        whichever path is set), or at the engine's own rate for nullptr.
+        Audio thread only; the stages must outlive their use here. */
+    void setHarmonicStages (quorvane::HarmonicStages* stages) noexcept;
+    quorvane::HarmonicStages* getHarmonicStages() const noexcept { return harmonicStages; }
+
+    /** The colours as the lanes run them at a higher rate: the Mid, Left and
+        Right chains in lanes 0, 1 and 2. */
+    const quorvane::dsp::Distortion<quorvane::lanes::Vec>& getLaneColours() const noexcept { return laneColours; }
     Path getProcessingPath() const noexcept { return path; }
     quorvane::lanes::MathMode getMathMode() const noexcept { return mathMode; }
 
@@ -97,6 +108,10 @@ private:
     static constexpr float widthDelaySeconds = 0.008f;
     float widthFactor = 0.0f;
     bool prepared = false;
+
+    quorvane::HarmonicStages* harmonicStages = nullptr;
+    quorvane::dsp::Distortion<quorvane::lanes::Vec> laneColours;
+    bool usesLanes() const noexcept { return path == Path::lanes || harmonicStages != nullptr; }
 
     Path path = Path::lanes;
     quorvane::lanes::MathMode mathMode = quorvane::lanes::hasFastMath() ? quorvane::lanes::MathMode::fast

@@ -6,6 +6,7 @@ set(QUORVANE_CORE_SOURCES
     Source/Parameters.cpp
     Source/QuorvaneMidSideProcessor.cpp
     Source/engine/EngineSettings.cpp
+    Source/engine/HarmonicStages.cpp
     Source/state/SavedState.cpp
     Source/dsp/VectorMath.cpp)
 

@@ -66,6 +66,19 @@ public:
             distortAndCompress (chain, chains[(size_t) chain], numSamples);
     }
 
+    /** process() with the colours left to `colourChains`, which gets the
+        equalised chains and colours them in place (at a higher rate, say)
+        before the compressors. */
+    template <typename ColourChains>
+    void process (const std::array<float*, numChains>& chains, int numSamples, ColourChains&& colourChains) noexcept
+    {
+        jassert (numSamples <= maxBlockSize);
+        equalise (chains, numSamples);
+        colourChains (chains, numSamples);
+        for (int chain = 0; chain < numChains; ++chain)
+            compress (chain, chains[(size_t) chain], numSamples);
+    }
+
 private:
     void equalise (const std::array<float*, numChains>& chains, int numSamples) noexcept
     {
@@ -86,6 +99,23 @@ private:
         const auto& gainLaw = gainLaws[(size_t) chain];
         for (int n = 0; n < numSamples; n += lanes::count)
             lanes::store (work + n, gainLaw.applyGain (distortion.processSample (lanes::load (work + n), math)));
+
+        auto& envelope = envelopes[(size_t) chain];
+        for (int n = 0; n < numSamples; ++n)
+            envelopeWork[n] = envelope.followEnvelope (work[n]);
+
+        for (int n = 0; n < numSamples; n += lanes::count)
+            lanes::store (work + n, gainLaw.applyGainLaw (lanes::load (work + n), lanes::load (envelopeWork + n), math));
+        std::copy (work, work + numSamples, x);
+    }
+
+    // distortAndCompress without the colour.
+    void compress (int chain, float* x, int numSamples) noexcept
+    {
+        copyIntoWork (x, numSamples);
+        const auto& gainLaw = gainLaws[(size_t) chain];
+        for (int n = 0; n < numSamples; n += lanes::count)
+            lanes::store (work + n, gainLaw.applyGain (lanes::load (work + n)));
 
         auto& envelope = envelopes[(size_t) chain];
         for (int n = 0; n < numSamples; ++n)

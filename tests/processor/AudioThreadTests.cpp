@@ -198,7 +198,7 @@ void checkBadInputRecovers (const BadAudioCase& badCase, int colour, int charact
     constexpr int block = 256;
     constexpr int before = 9600, bad = 4800, after = 48000, tail = 4800;
     constexpr int total = before + bad + after;
-    const auto peakLimit = outputPeakLimit (factor);
+    const auto peakLimit = outputPeakLimit (factor, quorvane::OversamplingMode::minimumPhase);
 
     // The same noise before and after the bad stretch, for every case.
     juce::Random random (21);

@@ -10,7 +10,7 @@ namespace quorvane::render
 juce::String usage()
 {
     return "usage: quorvane-render IN.wav OUT.wav [--preset NAME | --state FILE] [--set ID=VALUE ...] [--save-state FILE] "
-           "[--block N] [--oversample 1|2|4|8], or quorvane-render --list-presets";
+           "[--block N] [--oversample 1|2|4|8] [--oversample-mode iir|linear], or quorvane-render --list-presets";
 }
 
 std::optional<double> parseNumber (const juce::String& text)
@@ -86,6 +86,16 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             if (! number || std::floor (*number) != *number || ! quorvane::isOversamplingFactor ((int) *number))
                 return fail ("--oversample needs 1, 2, 4 or 8");
             options.oversampling = static_cast<int> (*number);
+        }
+        else if (arg == "--oversample-mode")
+        {
+            const auto value = needsValue();
+            if (value && *value == quorvane::oversamplingModeName (quorvane::OversamplingMode::minimumPhase))
+                options.oversamplingMode = quorvane::OversamplingMode::minimumPhase;
+            else if (value && *value == quorvane::oversamplingModeName (quorvane::OversamplingMode::linearPhase))
+                options.oversamplingMode = quorvane::OversamplingMode::linearPhase;
+            else
+                return fail ("--oversample-mode needs iir or linear");
         }
         else if (arg.startsWith ("--"))
         {

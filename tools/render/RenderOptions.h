@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Oversampling.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -17,6 +19,7 @@ struct RenderOptions
     bool listPresets = false; // list the factory presets and render nothing
     int blockSize = 512;
     std::optional<int> oversampling; // a factor the plug-in offers; the state's when not given
+    std::optional<OversamplingMode> oversamplingMode; // the state's when not given
 };
 
 struct ParseResult

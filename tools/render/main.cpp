@@ -265,6 +265,8 @@ int main (int argc, char* argv[])
         applyAssignments (processor, options);
         if (options.oversampling)
             processor.setOversamplingFactor (*options.oversampling);
+        if (options.oversamplingMode)
+            processor.setOversamplingMode (*options.oversamplingMode);
 
         renderFile (processor, *reader, options);
 

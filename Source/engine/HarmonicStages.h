@@ -1,0 +1,67 @@
+#pragma once
+
+#include "dsp/Distortion.h"
+#include "engine/FrameOversampler.h"
+
+#include <vector>
+
+namespace quorvane
+{
+/** The stages that make harmonics, run at a higher rate so that what they make
+    above the host's band is filtered out instead of folding back: the input
+    clip, the three chains' colours and the output clip, each between its own
+    upsampler and downsampler. Everything else stays at the host's rate; the
+    dry signal is delayed as the colours delay the chains, and the output is
+    delayed to a whole number of samples, the latency the host is told.
+    For one factor and mode; memory is allocated in prepare() only. */
+class HarmonicStages
+{
+public:
+    using Vec = lanes::Vec;
+
+    void prepare (int factor, OversamplingMode mode, double hostRate, int maxBlockSize);
+    void reset() noexcept;
+
+    int getFactor() const noexcept { return colourStage.getFactor(); }
+    OversamplingMode getMode() const noexcept { return colourStage.getMode(); }
+
+    /** The delay of the whole path, dry and wet alike, in host samples. */
+    int getLatency() const noexcept { return latency; }
+
+    /** The input stage: gain and soft clip at the higher rate, on one or two
+        channels in place. Samples that are not finite become silence or full
+        scale first, so they never reach a filter's memory. */
+    void clipInput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
+
+    /** The output stage, likewise, followed by the delay that makes the
+        path's latency whole. */
+    void clipOutput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
+
+    /** The colours of the Mid, Left and Right chains (lanes 0, 1 and 2 of
+        `colours`), in place. */
+    void colour (const std::array<float*, 3>& chains, int numSamples, const dsp::Distortion<Vec>& colours,
+                 const dsp::LaneMath& math) noexcept;
+
+    /** Delays the dry signal by what colour() adds to the chains' path. */
+    void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
+
+private:
+    void clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples, float gain,
+               bool wholeLatency) noexcept;
+    void packFrames (const float* const* signals, int numSignals, int numSamples) noexcept;
+    void unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept;
+    void delayToWholeLatency (Vec* x, int numSamples) noexcept;
+
+    FrameOversampler inputStage, colourStage, outputStage, dryStage;
+    std::vector<Vec> frames;
+
+    // The output's extra delay at the higher rate: whole samples through a
+    // ring, the fraction through a first-order allpass.
+    std::vector<Vec> ring;
+    int ringWrite = 0;
+    Vec fraction = lanes::splat (0.0f), fractionIn = lanes::splat (0.0f), fractionOut = lanes::splat (0.0f);
+    bool delaysOutput = false;
+
+    int latency = 0;
+};
+} // namespace quorvane
