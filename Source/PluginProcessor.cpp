@@ -241,8 +241,11 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (quorvane
     engine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
 
     // The dry signal waits for the colours' resampling, then both are mixed.
-    stages.alignDry (channels, numChannels, numSamples);
     const auto wetShare = levels.mix->load (std::memory_order_relaxed) / 100.0f;
+    if (wetShare < 1.0f)
+        stages.alignDry (channels, numChannels, numSamples);
+    else
+        stages.skipDry();
     for (int ch = 0; ch < numChannels; ++ch)
         for (int n = 0; n < numSamples; ++n)
             channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);

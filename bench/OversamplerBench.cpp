@@ -1,7 +1,7 @@
 // The resamplers on their own: one way up and back down of a 512-sample
 // block of four signals in vector lanes, as a real-time factor at 48 kHz
-// ("xRealtime"), for each factor and mode (0 IIR half-bands, 1 the framework's
-// linear-phase FIR half-bands, frames taken apart around them).
+// ("xRealtime"), for each factor and mode (0 IIR half-bands, 1 linear-phase
+// FIR half-bands).
 
 #include "engine/FrameOversampler.h"
 
@@ -19,7 +19,7 @@ void BM_OversamplerRoundTrip (benchmark::State& state)
     oversampler.prepare ((int) state.range (0),
                          state.range (1) == 0 ? quorvane::OversamplingMode::minimumPhase
                                               : quorvane::OversamplingMode::linearPhase,
-                         4, blockSize, sampleRate);
+                         blockSize, sampleRate);
 
     juce::Random random (5);
     std::vector<Vec> block (blockSize);

@@ -20,26 +20,28 @@ inline HalfBandDesign iirStageDesign (int stage, double hostRate) noexcept
     return HalfBandDesign::make (attenuationDb, transition);
 }
 
-/** A cascade of polyphase IIR half-band stages raising the rate by 2, 4 or 8
-    and bringing it back: minimum phase, a few samples of delay. A signal is
-    taken up with upsample(), processed in place at the higher rate, and
-    brought down with downsample(). Memory is allocated in prepare() only. */
-template <typename T>
-class IirOversampler
+/** A cascade of half-band stages raising the rate by 2, 4 or 8 and bringing
+    it back. A signal is taken up with upsample(), processed in place at the
+    higher rate, and brought down with downsample(). Memory is allocated in
+    prepare() only. `Stage` has upsample (in, out, n), downsample (in, out, n)
+    (in place allowed) and reset(). */
+template <typename T, typename Stage>
+class HalfBandCascade
 {
 public:
     static constexpr int maxFactor = 8;
 
-    /** Factor 1 passes the signal through untouched. */
-    void prepare (int newFactor, int maxBlockSize, double hostRate)
+    /** Factor 1 passes the signal through untouched. `design (up, down,
+        stage)` sets up the two directions of each stage, from the host's
+        rate up. */
+    template <typename Design>
+    void prepare (int newFactor, int maxBlockSize, Design&& design)
     {
         factor = 1;
         numStages = 0;
         while (factor < newFactor && factor < maxFactor)
         {
-            const auto design = iirStageDesign (numStages, hostRate);
-            up[(size_t) numStages].setDesign (design);
-            down[(size_t) numStages].setDesign (design);
+            design (up[(size_t) numStages], down[(size_t) numStages], numStages);
             factor *= 2;
             ++numStages;
         }
@@ -63,7 +65,7 @@ public:
 
     /** numSamples (at most the prepared block size) at the host's rate in;
         the factor times as many at the higher rate out, in storage the
-        oversampler owns until the next call. */
+        cascade owns until the next call. */
     T* upsample (const T* in, int numSamples) noexcept
     {
         jassert (numSamples <= capacity);
@@ -99,8 +101,25 @@ public:
     }
 
 private:
-    std::array<HalfBand<T>, 3> up, down;
+    std::array<Stage, 3> up, down;
     std::array<std::vector<T>, 2> buffers;
     int factor = 1, numStages = 0, capacity = 0;
+};
+
+/** The IIR cascade: minimum phase, a few samples of delay. */
+template <typename T>
+class IirOversampler : public HalfBandCascade<T, HalfBand<T>>
+{
+public:
+    void prepare (int newFactor, int maxBlockSize, double hostRate)
+    {
+        HalfBandCascade<T, HalfBand<T>>::prepare (newFactor, maxBlockSize,
+                                                  [hostRate] (HalfBand<T>& up, HalfBand<T>& down, int stage)
+                                                  {
+                                                      const auto design = iirStageDesign (stage, hostRate);
+                                                      up.setDesign (design);
+                                                      down.setDesign (design);
+                                                  });
+    }
 };
 } // namespace quorvane::dsp

@@ -47,37 +47,41 @@ Vec softClip (Vec x, Vec gain) noexcept
     return lanes::max (lanes::min (y, one), -one);
 }
 
-float finiteOrLimit (float x) noexcept
+/** NaN becomes silence and anything beyond a million is limited to it, far
+    above what the input clip lets through but low enough that no filter's
+    memory can overflow: the IIR filters would otherwise keep an infinity or
+    NaN for ever. */
+float safeForFilters (float x) noexcept
 {
-    if (std::isfinite (x))
-        return x;
-    return std::isnan (x) ? 0.0f : std::copysign (1.0f, x);
+    constexpr float limit = 1.0e6f;
+    return std::isnan (x) ? 0.0f : juce::jlimit (-limit, limit, x);
 }
 } // namespace
 
 void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate, int maxBlockSize)
 {
     maxBlockSize = juce::jmax (1, maxBlockSize);
-    inputStage.prepare (factor, mode, 2, maxBlockSize, hostRate);
-    colourStage.prepare (factor, mode, 3, maxBlockSize, hostRate);
-    outputStage.prepare (factor, mode, 2, maxBlockSize, hostRate);
-    dryStage.prepare (factor, mode, 2, maxBlockSize, hostRate);
+    inputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    colourStage.prepare (factor, mode, maxBlockSize, hostRate);
+    outputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    dryStage.prepare (factor, mode, maxBlockSize, hostRate);
     frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
 
     // Every stage has the same design, so the path's delay is three round
-    // trips. The output makes it whole: at least half a sample at the higher
-    // rate more, for the allpass that takes the fraction.
-    const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize);
-    const auto wholeDelay = std::ceil (pathDelay + 0.5 / factor - 1.0e-6);
-    auto extra = (wholeDelay - pathDelay) * factor; // at the higher rate
-    delaysOutput = mode == OversamplingMode::minimumPhase && std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
-    latency = delaysOutput ? (int) wholeDelay : juce::roundToInt (pathDelay);
-    if (! delaysOutput)
-        extra = 0.0;
+    // trips. The output makes it whole at the higher rate: whole samples there,
+    // and a fraction (IIR only) through an allpass, which then takes at least
+    // half a sample, its best range.
+    const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize) * factor; // at the higher rate
+    const auto fractional = std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
+    const auto wholeDelay = (double) factor * std::ceil ((pathDelay + (fractional ? 0.5 : 0.0)) / factor - 1.0e-6);
+    const auto extra = wholeDelay - pathDelay;
+    latency = juce::roundToInt (wholeDelay / factor);
 
-    const auto wholeSamples = juce::jmax (0, (int) std::floor (extra - 0.5));
-    const auto fractionalDelay = extra - wholeSamples; // in [0.5, 1.5): the allpass's best range
+    const auto wholeSamples = fractional ? (int) std::floor (extra - 0.5) : juce::roundToInt (extra);
+    const auto fractionalDelay = extra - wholeSamples; // in [0.5, 1.5)
     ring.assign ((size_t) wholeSamples + 1, lanes::splat (0.0f));
+    delaysOutput = wholeSamples > 0 || fractional;
+    usesAllpass = fractional;
     fraction = lanes::splat ((float) ((1.0 - fractionalDelay) / (1.0 + fractionalDelay)));
     reset();
 }
@@ -88,6 +92,7 @@ void HarmonicStages::reset() noexcept
     colourStage.reset();
     outputStage.reset();
     dryStage.reset();
+    dryPaused = false;
     std::fill (ring.begin(), ring.end(), lanes::splat (0.0f));
     ringWrite = 0;
     fractionIn = fractionOut = lanes::splat (0.0f);
@@ -97,7 +102,7 @@ void HarmonicStages::clipInput (float* const* channels, int numChannels, int num
 {
     for (int ch = 0; ch < numChannels; ++ch)
         for (int n = 0; n < numSamples; ++n)
-            channels[ch][n] = finiteOrLimit (channels[ch][n]);
+            channels[ch][n] = safeForFilters (channels[ch][n]);
     clip (inputStage, channels, numChannels, numSamples, gain, false);
 }
 
@@ -136,6 +141,11 @@ void HarmonicStages::colour (const std::array<float*, 3>& chains, int numSamples
 
 void HarmonicStages::alignDry (float* const* channels, int numChannels, int numSamples) noexcept
 {
+    if (dryPaused)
+    {
+        dryStage.reset();
+        dryPaused = false;
+    }
     numChannels = juce::jmin (numChannels, 2);
     packFrames (channels, numChannels, numSamples);
     dryStage.upsample (frames.data(), numSamples);
@@ -155,9 +165,16 @@ void HarmonicStages::delayToWholeLatency (Vec* x, int numSamples) noexcept
         const auto delayed = ring[(size_t) read];
         ringWrite = read;
 
-        fractionOut = fraction * (delayed - fractionOut) + fractionIn;
-        fractionIn = delayed;
-        x[n] = fractionOut;
+        if (usesAllpass)
+        {
+            fractionOut = fraction * (delayed - fractionOut) + fractionIn;
+            fractionIn = delayed;
+            x[n] = fractionOut;
+        }
+        else
+        {
+            x[n] = delayed;
+        }
     }
 }
 

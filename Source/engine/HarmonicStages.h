@@ -29,8 +29,8 @@ public:
     int getLatency() const noexcept { return latency; }
 
     /** The input stage: gain and soft clip at the higher rate, on one or two
-        channels in place. Samples that are not finite become silence or full
-        scale first, so they never reach a filter's memory. */
+        channels in place. NaN becomes silence and huge or infinite samples a
+        large finite value first, so they never reach a filter's memory. */
     void clipInput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
 
     /** The output stage, likewise, followed by the delay that makes the
@@ -44,6 +44,10 @@ public:
 
     /** Delays the dry signal by what colour() adds to the chains' path. */
     void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Saves alignDry()'s work while the mix is all wet; the next alignDry()
+        starts from silence, as the dry signal fades in from nothing. */
+    void skipDry() noexcept { dryPaused = true; }
 
 private:
     void clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples, float gain,
@@ -60,7 +64,7 @@ private:
     std::vector<Vec> ring;
     int ringWrite = 0;
     Vec fraction = lanes::splat (0.0f), fractionIn = lanes::splat (0.0f), fractionOut = lanes::splat (0.0f);
-    bool delaysOutput = false;
+    bool delaysOutput = false, usesAllpass = false, dryPaused = false;
 
     int latency = 0;
 };
