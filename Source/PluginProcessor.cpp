@@ -10,21 +10,22 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
       parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
 {
     const auto& specs = quorvane::parameterSpecs();
+    std::array<std::atomic<float>*, quorvane::numParameters> rawValues {};
     for (size_t i = 0; i < specs.size(); ++i)
     {
         rawValues[i] = parameters.getRawParameterValue (specs[i].id);
         jassert (rawValues[i] != nullptr);
+        jassert (parameters.getParameter (specs[i].id)->getParameterIndex() == (int) i);
     }
-
-    levels = { parameters.getRawParameterValue (inputID), parameters.getRawParameterValue (mixID),
-               parameters.getRawParameterValue (outputID) };
+    inbox.connect (rawValues);
+    engine.listenTo (inbox);
 
     for (const auto& spec : specs)
         parameters.addParameterListener (spec.id, this);
 
-    // Prepared here for a common rate so that the latency of every factor is
-    // known before the first prepareToPlay.
-    prepareHarmonicStages (48000.0, 512);
+    // Prepared here for a common rate so that the latency of every factor and
+    // mode is known before the first prepareToPlay.
+    prepareHarmonicStages (48000.0);
 }
 
 TWQuorvaneMidSideProcessorAudioProcessor::~TWQuorvaneMidSideProcessorAudioProcessor()
@@ -83,22 +84,11 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::isBusesLayoutSupported (const Bus
 }
 
 //==============================================================================
-void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::String&, float)
+void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    updateParameters();
-}
-
-void TWQuorvaneMidSideProcessorAudioProcessor::updateParameters()
-{
-    // The settings visit their values in parameter order, as the raw values are kept.
-    const auto copyValues = [this] (EngineSettings& settings)
-    {
-        size_t index = 0;
-        settings.forEachInParameterOrder ([this, &index] (RelaxedFloat& value)
-                                          { value = rawValues[index++]->load (std::memory_order_relaxed); });
-        jassert (index == quorvane::numParameters);
-    };
-    engine.changeSettings (copyValues);
+    // The parameters were created in catalogue order, so their index is the engine's.
+    if (auto* parameter = parameters.getParameter (parameterID))
+        inbox.markMoved (parameter->getParameterIndex());
 }
 
 //==============================================================================
@@ -111,8 +101,10 @@ quorvane::HarmonicStages* TWQuorvaneMidSideProcessorAudioProcessor::stagesFor (i
     return nullptr;
 }
 
-void TWQuorvaneMidSideProcessorAudioProcessor::prepareHarmonicStages (double sampleRate, int capacity)
+void TWQuorvaneMidSideProcessorAudioProcessor::prepareHarmonicStages (double sampleRate)
 {
+    // The engine hands them one sub-block at a time.
+    constexpr auto capacity = quorvane::dsp::LaneChains::maxBlockSize;
     size_t i = 0;
     for (auto mode : { quorvane::OversamplingMode::minimumPhase, quorvane::OversamplingMode::linearPhase })
         for (auto factor : quorvane::oversamplingFactors)
@@ -150,8 +142,8 @@ void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedOversampling() n
     if (factor == activeFactor && mode == activeMode)
         return;
 
-    // Newly used stages start from silence, as after prepareToPlay; the engine
-    // runs on at the host's rate.
+    // Newly used stages start from silence, as after prepareToPlay; the one
+    // engine runs on at the host's rate with its values.
     activeStages = stagesFor (factor, (quorvane::OversamplingMode) mode);
     if (activeStages != nullptr)
         activeStages->reset();
@@ -164,21 +156,19 @@ void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedOversampling() n
 void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto channels = getTotalNumOutputChannels();
-    // The wet copy holds at least 64 samples; longer blocks than announced are
-    // processed in pieces.
     const auto capacity = juce::jmax (samplesPerBlock, 64);
     chunkCapacity = capacity;
     engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
-    wetBuffer.setSize (juce::jmax (2, channels), capacity);
-    wetBuffer.clear();
 
-    prepareHarmonicStages (sampleRate, capacity);
+    prepareHarmonicStages (sampleRate);
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
     activeMode = requestedMode.load (std::memory_order_relaxed);
     activeStages = stagesFor (activeFactor, (quorvane::OversamplingMode) activeMode);
     engine.setHarmonicStages (activeStages);
     reportLatency();
-    updateParameters();
+
+    // Processing starts from the parameters' current values.
+    engine.applyMovedValues();
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::releaseResources() {}
@@ -199,89 +189,14 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
 
     // Only the channels prepared for are processed; a block longer than
     // announced is handled in pieces rather than by allocating here.
-    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), wetBuffer.getNumChannels());
+    const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), 2);
     const auto capacity = chunkCapacity;
     if (channels < 1 || capacity < 1)
         return;
 
     switchToRequestedOversampling();
-
-    auto* const* data = buffer.getArrayOfWritePointers();
-    std::array<float*, 2> chunk {};
-    jassert (channels <= (int) chunk.size());
-
-    for (int start = 0; start < numSamples; start += capacity)
-    {
-        for (int ch = 0; ch < channels && ch < (int) chunk.size(); ++ch)
-            chunk[(size_t) ch] = data[ch] + start;
-        const auto chunkChannels = juce::jmin (channels, (int) chunk.size());
-        const auto chunkSamples = juce::jmin (capacity, numSamples - start);
-        if (activeStages != nullptr)
-            processOversampledChunk (*activeStages, chunk.data(), chunkChannels, chunkSamples);
-        else
-            _processChunk (chunk.data(), chunkChannels, chunkSamples);
-    }
-}
-
-void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (quorvane::HarmonicStages& stages,
-                                                                        float* const* channels, int numChannels,
-                                                                        int numSamples) noexcept
-{
-    // The levels are read once per chunk here: a change takes effect at the
-    // next chunk.
-    const auto gainOf = [] (const std::atomic<float>* decibels)
-    { return quorvane::gainFromDecibels (decibels->load (std::memory_order_relaxed)); };
-
-    stages.clipInput (channels, numChannels, numSamples, gainOf (levels.input));
-
-    juce::AudioBuffer<float> wet (wetBuffer.getArrayOfWritePointers(), numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::copy (wet.getWritePointer (ch), channels[ch], numSamples);
-    juce::dsp::AudioBlock<float> wetBlock (wet);
-    engine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
-
-    // The dry signal waits for the colours' resampling, then both are mixed.
-    const auto wetShare = levels.mix->load (std::memory_order_relaxed) / 100.0f;
-    if (wetShare < 1.0f)
-        stages.alignDry (channels, numChannels, numSamples);
-    else
-        stages.skipDry();
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int n = 0; n < numSamples; ++n)
-            channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
-
-    // The output stage's limit to full scale holds at the higher rate; the
-    // downsampler may ring a little beyond it, as any band-limited signal
-    // does. Clipping again here would bring the aliasing back.
-    stages.clipOutput (channels, numChannels, numSamples, gainOf (levels.output));
-}
-
-void TWQuorvaneMidSideProcessorAudioProcessor::_processChunk (float* const* channels, int numChannels, int numSamples)
-{
-    // Input stage on the dry block.
-    for (int n = 0; n < numSamples; ++n)
-    {
-        inputStage.setGainDecibels (levels.input->load (std::memory_order_relaxed));
-        inputStage.processFrame (channels, numChannels, n);
-    }
-
-    // The wet copy, a view into preallocated storage.
-    juce::AudioBuffer<float> wet (wetBuffer.getArrayOfWritePointers(), numChannels, numSamples);
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::copy (wet.getWritePointer (ch), channels[ch], numSamples);
-
-    juce::dsp::AudioBlock<float> wetBlock (wet);
-    engine.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
-
-    // Mix and output stage.
-    for (int n = 0; n < numSamples; ++n)
-    {
-        const auto wetShare = levels.mix->load (std::memory_order_relaxed) / 100.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][n] = (1.0f - wetShare) * channels[ch][n] + wetShare * wet.getSample (ch, n);
-        outputStage.setGainDecibels (levels.output->load (std::memory_order_relaxed));
-        outputStage.processFrame (channels, numChannels, n);
-    }
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) channels, (size_t) numSamples);
+    engine.process (juce::dsp::ProcessContextReplacing<float> (block));
 }
 
 //==============================================================================

@@ -40,12 +40,11 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Marks the parameter as moved; the engine that runs reads its value
+        before its next sub-block. */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-    /** Copies the current value of all 76 parameters into the engine's settings. */
-    void updateParameters();
 
     /** Sets the oversampling factor: 1 (off), 2, 4 or 8; any other value is off.
         Reports the latency to the host. Not for the audio thread, which picks
@@ -71,30 +70,18 @@ private:
     static constexpr size_t numStageSets = (quorvane::oversamplingFactors.size() - 1) * numModes;
 
     quorvane::HarmonicStages* stagesFor (int factor, quorvane::OversamplingMode mode) noexcept;
-    void prepareHarmonicStages (double sampleRate, int capacity);
+    void prepareHarmonicStages (double sampleRate);
     void reportLatency();
     void switchToRequestedOversampling() noexcept;
-    void processOversampledChunk (quorvane::HarmonicStages&, float* const* channels, int numChannels, int numSamples) noexcept;
-    void _processChunk (float* const* channels, int numChannels, int numSamples);
 
     std::array<quorvane::HarmonicStages, numStageSets> harmonicStages;
     std::atomic<int> requestedFactor { 1 }, requestedMode { (int) quorvane::OversamplingMode::minimumPhase };
     quorvane::HarmonicStages* activeStages = nullptr; // audio thread only
     int activeFactor = 1, activeMode = 0;              // audio thread only
     int chunkCapacity = 0;
-    // The processor's own stages around the engine, and the raw values they read.
-    quorvane::dsp::SoftClip inputStage, outputStage;
-    struct Levels
-    {
-        std::atomic<float>*input = nullptr, *mix = nullptr, *output = nullptr;
-    };
-    Levels levels;
 
-    // The wet copy, allocated in prepareToPlay for the announced block size.
-    juce::AudioBuffer<float> wetBuffer;
-
-    // Raw parameter values in parameter order, looked up once at construction.
-    std::array<std::atomic<float>*, quorvane::numParameters> rawValues {};
+    // Where parameter changes wait for the engine that runs.
+    quorvane::ParameterInbox inbox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessor)
 };

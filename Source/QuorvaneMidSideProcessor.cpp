@@ -5,18 +5,11 @@ namespace quorvane
 {
 namespace
 {
-dsp::ChainSettings chainSettingsOf (const ColumnSettings& c) noexcept
+// Column values in the stages' own units.
+dsp::EqualiserBand bandOf (const ColumnSettings& c, int band) noexcept
 {
-    dsp::ChainSettings s;
-    for (size_t band = 0; band < s.bands.size(); ++band)
-        s.bands[band] = { c.bands[band].frequency.load(), c.bands[band].q.load(), c.bands[band].gainDb.load() };
-    s.lowShelf = isOn (c.lowShelf);
-    s.highShelf = isOn (c.highShelf);
-    s.colour = colourFromValue (c.colour);
-    s.driveDb = c.driveDb;
-    s.character = selectorIndexFromValue (c.character);
-    s.compressorGainDb = c.compressorGainDb;
-    return s;
+    const auto& b = c.bands[(size_t) band];
+    return { b.frequency.load(), b.q.load(), b.gainDb.load() };
 }
 
 template <typename T>
@@ -24,35 +17,41 @@ typename dsp::ChannelStrip<T>::ColumnSettings stripSettingsOf (const ColumnSetti
 {
     return { isOn (c.phase), isOn (c.mute), c.volumeDb.load(), c.pan.load(), isOn (c.flip) };
 }
+
+template <typename T>
+typename dsp::ChannelStrip<T>::Column stripColumnOf (Column column) noexcept
+{
+    using Strip = dsp::ChannelStrip<T>;
+    return column == Column::left ? Strip::left : column == Column::right ? Strip::right : Strip::mid;
+}
+
+/** The record's fields in parameter order, found once. */
+std::array<RelaxedFloat*, numParameters> fieldsInOrder (EngineSettings& settings) noexcept
+{
+    std::array<RelaxedFloat*, numParameters> fields {};
+    size_t index = 0;
+    settings.forEachInParameterOrder ([&] (RelaxedFloat& value) { fields[index++] = &value; });
+    return fields;
+}
 } // namespace
 } // namespace quorvane
 
 //==============================================================================
 using namespace quorvane;
-namespace qdsp = quorvane::dsp;
 
 template <typename SampleType>
-QuorvaneMidSideProcessor<SampleType>::QuorvaneMidSideProcessor()
+QuorvaneMidSideProcessor<SampleType>::QuorvaneMidSideProcessor() : fields (fieldsInOrder (settings))
 {
-    setProcessingPath (path, mathMode);
+    setMathMode (lanes::MathMode::fast);
+    _applyStages (stage::all);
 }
 
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::prepare (const juce::dsp::ProcessSpec& spec)
 {
     const auto sampleRate = static_cast<float> (spec.sampleRate);
-
-    for (auto& chain : chains)
-        chain.prepare (spec);
-    laneChains.prepare (spec);
-
-    widthDelay.prepare ({ spec.sampleRate, juce::jmax (1u, spec.maximumBlockSize), juce::jmax (1u, spec.numChannels) });
-    widthDelay.setMaximumDelayInSamples (juce::jmax (1, static_cast<int> (sampleRate)));
-    widthDelay.setDelay (widthDelaySeconds * sampleRate);
-
-    if (sampleRate > 0.0f)
-        settings.resetToInitialValues();
-
+    chains.prepare (spec);
+    widthDelay.prepare (juce::jlimit (0.0f, juce::jmax (0.0f, sampleRate), widthDelaySeconds * sampleRate), subBlockSize);
     reset();
     prepared = spec.sampleRate > 0.0;
 }
@@ -60,71 +59,102 @@ void QuorvaneMidSideProcessor<SampleType>::prepare (const juce::dsp::ProcessSpec
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::reset() noexcept
 {
-    for (auto& chain : chains)
-        chain.reset();
-    laneChains.reset();
+    chains.reset();
     widthDelay.reset();
-    forceRefresh();
+    refreshWhole();
+}
+
+//==============================================================================
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::listenTo (ParameterInbox& source) noexcept
+{
+    inbox = &source;
+    refreshWhole();
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::setProcessingPath (Path newPath, lanes::MathMode newMode) noexcept
+void QuorvaneMidSideProcessor<SampleType>::setSettings (const EngineSettings& newSettings) noexcept
 {
-    path = newPath;
-    mathMode = lanes::hasFastMath() ? newMode : lanes::MathMode::exact;
-    laneChains.setMath ({ mathMode });
-    forceRefresh(); // only the chains in use follow the settings
+    settings = newSettings;
+    _applyStages (stage::all);
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::setHarmonicStages (HarmonicStages* stages) noexcept
+void QuorvaneMidSideProcessor<SampleType>::applyMovedValues() noexcept
 {
-    if (stages == harmonicStages)
-        return;
-    harmonicStages = stages;
-    forceRefresh(); // the lanes may take over from the scalar chains
-}
-
-template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::forceRefresh() noexcept
-{
-    seenGeneration = settingsGeneration.load (std::memory_order_acquire) - 1;
-}
-
-template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::refreshIfSettingsChanged() noexcept
-{
-    const auto generation = settingsGeneration.load (std::memory_order_acquire);
-    if (generation == seenGeneration)
-        return;
-
-    seenGeneration = generation;
-    refreshColumns();
-}
-
-template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::refreshColumns() noexcept
-{
-    using Strip = qdsp::ChannelStrip<SampleType>;
-    strip.setColumn (Strip::left, stripSettingsOf<SampleType> (settings.left));
-    strip.setColumn (Strip::mid, stripSettingsOf<SampleType> (settings.mid));
-    strip.setColumn (Strip::right, stripSettingsOf<SampleType> (settings.right));
-
-    const std::array<const ColumnSettings*, 3> columns { &settings.mid, &settings.left, &settings.right };
-    for (size_t i = 0; i < columns.size(); ++i)
+    if (inbox == nullptr)
     {
-        const auto chainSettings = chainSettingsOf (*columns[i]);
-        if (usesLanes())
-            laneChains.set ((int) i, chainSettings);
-        else
-            chains[i].set (0, chainSettings);
-        laneColours.setColour ((int) i, chainSettings.colour);
-        laneColours.setDriveDecibels ((int) i, chainSettings.driveDb);
+        if (wholeRefreshPending)
+            _applyStages (stage::all);
+        wholeRefreshPending = false;
+        return;
     }
 
-    widthFactor = settings.width.load() / 100.0f;
+    // The flags are taken even for a whole refresh, so they do not count twice.
+    auto moved = inbox->takeMoved();
+    if (wholeRefreshPending)
+        moved = MovedSet::all();
+    wholeRefreshPending = false;
+    if (moved.empty())
+        return;
+
+    StageSet stages = stage::none;
+    moved.forEach ([&] (int index)
+                   {
+                       fields[(size_t) index]->store (inbox->read (index));
+                       stages |= stage::byParameter[(size_t) index];
+                   });
+    _applyStages (stages);
 }
 
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_applyStages (StageSet stages) noexcept
+{
+    for (auto column : { Column::mid, Column::left, Column::right })
+        if ((stages & stage::columnMask (column)) != 0)
+            _applyColumn (column, stages);
+
+    if ((stages & stage::width) != 0)
+        widthFactor = settings.width.load() / 100.0f;
+    if ((stages & stage::input) != 0)
+    {
+        inputStage.setGainDecibels (settings.input.load());
+        inputGain = gainFromDecibels (settings.input.load());
+    }
+    if ((stages & stage::mix) != 0)
+        wetShare = settings.mix.load() / 100.0f;
+    if ((stages & stage::output) != 0)
+    {
+        outputStage.setGainDecibels (settings.output.load());
+        outputGain = gainFromDecibels (settings.output.load());
+    }
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_applyColumn (Column column, StageSet stages) noexcept
+{
+    const auto& c = settings.column (column);
+    const auto has = [&] (stage::ColumnStage s) { return (stages & stage::ofColumn (column, s)) != 0; };
+    auto chain = chains.chain ((int) column);
+
+    if (has (stage::strip))
+        strip.setColumn (stripColumnOf<SampleType> (column), stripSettingsOf<SampleType> (c));
+    for (int band = 0; band < 4; ++band)
+        if (has ((stage::ColumnStage) (stage::band1 + band)))
+            chain.setBand (band, bandOf (c, band));
+    if (has (stage::shelves))
+        chain.setShelves (isOn (c.lowShelf), isOn (c.highShelf));
+    if (has (stage::colour))
+    {
+        chain.setColour (colourFromValue (c.colour), c.driveDb.load());
+        laneColours.setColour ((int) column, colourFromValue (c.colour));
+        laneColours.setDriveDecibels ((int) column, c.driveDb.load());
+    }
+    if (has (stage::compressor))
+        chain.setCompressor (selectorIndexFromValue (c.character), c.compressorGainDb.load());
+}
+
+//==============================================================================
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept
 {
@@ -134,25 +164,62 @@ void QuorvaneMidSideProcessor<SampleType>::process (const juce::dsp::ProcessCont
         return;
 
     for (int start = 0; start < numSamples; start += subBlockSize)
-        processSubBlock (block, start, juce::jmin (subBlockSize, numSamples - start));
+        _processSubBlock (block, start, juce::jmin (subBlockSize, numSamples - start));
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::processSubBlock (juce::dsp::AudioBlock<SampleType>& block, int start,
-                                                            int numSamples) noexcept
+void QuorvaneMidSideProcessor<SampleType>::_processSubBlock (Block& block, int start, int numSamples) noexcept
 {
-    refreshIfSettingsChanged();
-    splitAndRoute (block, start, numSamples);
-    runChains (numSamples);
-    recombine (block, start, numSamples);
+    applyMovedValues();
+    _inputStage (block, start, numSamples);
+    _splitAndStrip (block, start, numSamples);
+    _runChains (numSamples);
+    _recombine (numSamples);
+    // The place for taps on the wet signal (meters, listening to one column).
+    _mixAndOutputStage (block, start, numSamples);
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::splitAndRoute (const juce::dsp::AudioBlock<SampleType>& block, int start,
-                                                          int numSamples) noexcept
+void QuorvaneMidSideProcessor<SampleType>::_inputStage (Block& block, int start, int numSamples) noexcept
+{
+    // The block becomes the dry signal.
+    if (harmonicStages != nullptr)
+    {
+        std::array<float*, 2> channels {};
+        const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[(size_t) ch] = block.getChannelPointer ((size_t) ch) + start;
+        harmonicStages->clipInput (channels.data(), numChannels, numSamples, inputGain);
+        return;
+    }
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        inputStage.process (block.getChannelPointer (ch) + start, numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_splitAndStrip (const Block& block, int start, int numSamples) noexcept
 {
     const auto numChannels = (int) block.getNumChannels();
     const auto divisor = static_cast<SampleType> (numChannels);
+    const auto half = static_cast<SampleType> (0.5);
+
+    const auto route = [this, half] (int i, SampleType left, SampleType right)
+    {
+        const auto mid = (left + right) * half, side = (left - right) * half;
+        const auto routed = strip.process (side, mid, side);
+        chainBuffers[0][(size_t) i] = routed.midBus;
+        chainBuffers[1][(size_t) i] = routed.leftChainInput;
+        chainBuffers[2][(size_t) i] = routed.rightChainInput;
+    };
+
+    if (numChannels == 2)
+    {
+        const auto* even = block.getChannelPointer (0) + start;
+        const auto* odd = block.getChannelPointer (1) + start;
+        for (int i = 0; i < numSamples; ++i)
+            route (i, even[i] / divisor, odd[i] / divisor);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -162,60 +229,89 @@ void QuorvaneMidSideProcessor<SampleType>::splitAndRoute (const juce::dsp::Audio
             evenSum += block.getSample (ch, start + i);
         for (int ch = 1; ch < numChannels; ch += 2)
             oddSum += block.getSample (ch, start + i);
-
-        const auto left = evenSum / divisor, right = oddSum / divisor;
-        const auto mid = (left + right) * static_cast<SampleType> (0.5);
-        const auto side = (left - right) * static_cast<SampleType> (0.5);
-
-        const auto routed = strip.process (side, mid, side);
-        chainBuffers[0][(size_t) i] = routed.midBus;
-        chainBuffers[1][(size_t) i] = routed.leftChainInput;
-        chainBuffers[2][(size_t) i] = routed.rightChainInput;
+        route (i, evenSum / divisor, oddSum / divisor);
     }
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::runChains (int numSamples) noexcept
+void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
 {
-    const std::array<float*, 3> buffers { chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() };
+    const dsp::LaneChains::Buffers buffers { chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() };
+    chains.equalise (buffers, numSamples);
+    if (harmonicStages != nullptr)
+        harmonicStages->colour (buffers, numSamples, laneColours, laneMath);
+    else
+        for (int c = 0; c < dsp::LaneChains::numChains; ++c)
+            chains.colour (c, buffers[(size_t) c], numSamples);
+    for (int c = 0; c < dsp::LaneChains::numChains; ++c)
+        chains.compress (c, buffers[(size_t) c], numSamples);
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_recombine (int numSamples) noexcept
+{
+    widthDelay.process (chainBuffers[0].data(), delayedMid.data(), numSamples);
+
+    // Whole vectors: the samples past the end are computed and dropped.
+    const auto w = lanes::splat (widthFactor), gain = lanes::splat (outputMatrixGain);
+    for (int i = 0; i < numSamples; i += lanes::count)
+    {
+        const auto mid = lanes::load (chainBuffers[0].data() + i), left = lanes::load (chainBuffers[1].data() + i),
+                   right = lanes::load (chainBuffers[2].data() + i);
+        const auto widthTerm = w * lanes::load (delayedMid.data() + i);
+        lanes::store (wetEven.data() + i, gain * ((left + mid) + widthTerm));
+        lanes::store (wetOdd.data() + i, gain * ((mid - right) - widthTerm));
+    }
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStage (Block& block, int start, int numSamples) noexcept
+{
     if (harmonicStages != nullptr)
     {
-        laneChains.process (buffers, numSamples,
-                            [this] (const std::array<float*, 3>& equalised, int n)
-                            { harmonicStages->colour (equalised, n, laneColours, { mathMode }); });
-        return;
-    }
-    if (path == Path::lanes)
-    {
-        laneChains.process (buffers, numSamples);
+        _mixAndOutputStageAtHigherRate (block, start, numSamples);
         return;
     }
 
-    for (size_t chain = 0; chain < chains.size(); ++chain)
-        for (int i = 0; i < numSamples; ++i)
-            chainBuffers[chain][(size_t) i] = chains[chain].processSample (chainBuffers[chain][(size_t) i]);
+    const auto wet = lanes::splat (wetShare), dry = lanes::splat (1.0f - wetShare);
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* x = block.getChannelPointer (ch) + start;
+        const auto* w = (ch % 2 == 0 ? wetEven : wetOdd).data();
+        int n = 0;
+        for (; n + lanes::count <= numSamples; n += lanes::count)
+            lanes::storeUnaligned (x + n, dry * lanes::loadUnaligned (x + n) + wet * lanes::load (w + n));
+        for (; n < numSamples; ++n)
+            x[n] = (1.0f - wetShare) * x[n] + wetShare * w[n];
+        outputStage.process (x, numSamples);
+    }
 }
 
 template <typename SampleType>
-void QuorvaneMidSideProcessor<SampleType>::recombine (juce::dsp::AudioBlock<SampleType>& block, int start,
-                                                      int numSamples) noexcept
+void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStageAtHigherRate (Block& block, int start,
+                                                                           int numSamples) noexcept
 {
-    const auto numChannels = (int) block.getNumChannels();
+    std::array<float*, 2> channels {};
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+    for (int ch = 0; ch < numChannels; ++ch)
+        channels[(size_t) ch] = block.getChannelPointer ((size_t) ch) + start;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The dry signal waits for the colours' resampling (no need while the mix
+    // is all wet), then both are mixed and clipped at the higher rate.
+    if (wetShare < 1.0f)
+        harmonicStages->alignDry (channels.data(), numChannels, numSamples);
+    else
+        harmonicStages->skipDry();
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto mid = chainBuffers[0][(size_t) i], left = chainBuffers[1][(size_t) i],
-                   right = chainBuffers[2][(size_t) i];
-
-        widthDelay.pushSample (0, mid);
-        const auto widthTerm = widthFactor * widthDelay.popSample (0);
-
-        const auto even = outputMatrixGain * ((left + mid) + widthTerm);
-        const auto odd = outputMatrixGain * ((mid - right) - widthTerm);
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            block.setSample (ch, start + i, (ch % 2 == 0) ? even : odd);
+        const auto* w = (ch % 2 == 0 ? wetEven : wetOdd).data();
+        for (int n = 0; n < numSamples; ++n)
+            channels[(size_t) ch][n] = (1.0f - wetShare) * channels[(size_t) ch][n] + wetShare * w[n];
     }
+    // The output stage's limit to full scale holds at the higher rate; the
+    // downsampler may ring a little beyond it, as any band-limited signal
+    // does. Clipping again here would bring the aliasing back.
+    harmonicStages->clipOutput (channels.data(), numChannels, numSamples, outputGain);
 }
 
 template class QuorvaneMidSideProcessor<float>;

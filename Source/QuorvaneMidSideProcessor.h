@@ -2,15 +2,16 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/HarmonicStages.h"
-#include "dsp/Chain.h"
-#include "dsp/LaneChains.h"
+#include "engine/ParameterInbox.h"
+#include "engine/StageMap.h"
 #include "dsp/ChannelStrip.h"
+#include "dsp/FixedDelay.h"
+#include "dsp/LaneChains.h"
 #include "dsp/SoftClip.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <atomic>
 
 namespace quorvane
 {
@@ -18,104 +19,105 @@ constexpr float outputMatrixGain = 1.99526231496888f; // 10^0.3, +6 dB
 } // namespace quorvane
 
 //==============================================================================
-/** The mid/side engine: splits the wet signal into mid and side, runs the three
-    column strips and chains (equaliser, distortion, compressor) sample by
-    sample and recombines them with the width term.
+/** The mid/side engine, the whole signal path from the input stage to the
+    output stage: input level and soft clip, the split into mid and side, the
+    column strips, the three chains (equaliser bank, colours, compressors), the
+    width term and output matrix, the dry/wet mix, output level and soft clip.
 
-    The chains run side by side in the lanes of one vector (the default), or one
-    after the other as three float chains: the same stage code either way.
-    Parameter-derived values are recomputed only when their inputs change, and
-    nothing allocates or locks while processing. */
+    It works in sub-blocks of 64 samples. Before each, it takes the parameters
+    that moved from its inbox, reads only their values and updates only the
+    stages they feed; an engine that takes over is refreshed whole. Nothing
+    allocates, locks or waits while processing. */
 template <typename SampleType>
 class QuorvaneMidSideProcessor
 {
 public:
     QuorvaneMidSideProcessor();
 
+    /** Allocates the width delay for the rate; starts from silence. */
     void prepare (const juce::dsp::ProcessSpec& spec);
     void reset() noexcept;
 
-    /** Processes the wet signal in place, picking up new settings every 64
-        samples. Does nothing before prepare(). */
+    /** Processes the block in place. Does nothing before prepare(). */
     void process (const juce::dsp::ProcessContextReplacing<SampleType>& context) noexcept;
 
-    /** Hands the engine new parameter values. Safe from any thread; the
-        engine picks them up at its next sample. */
-    void setSettings (const EngineSettings& newSettings) noexcept
-    {
-        changeSettings ([&newSettings] (EngineSettings& s) { s = newSettings; });
-    }
+    //==============================================================================
+    /** The inbox this engine takes moved parameter values from (not while processing). */
+    void listenTo (quorvane::ParameterInbox& source) noexcept;
 
-    /** Lets `write` change the values in place, then tells the audio thread.
-        Safe from any thread. */
-    template <typename Write>
-    void changeSettings (Write&& write) noexcept
-    {
-        write (settings);
-        settingsGeneration.fetch_add (1, std::memory_order_release);
-    }
+    /** Reads every value at the next sub-block: for an engine taking over. */
+    void refreshWhole() noexcept { wholeRefreshPending = true; }
 
-    /** The values the engine is working from. */
+    /** The audio thread's step before each sub-block, also for callers that
+        want the values applied now (not while processing). */
+    void applyMovedValues() noexcept;
+
+    /** Replaces every value at once, for use without an inbox (not while processing). */
+    void setSettings (const EngineSettings& newSettings) noexcept;
+
+    /** The values the stages were last set from. */
     const EngineSettings& getSettings() const noexcept { return settings; }
 
-    /** How the three chains are computed. Both give the same result with exact
-        math; fast math uses vector versions of tanh, exp, sin and pow. Change
-        only while not processing. */
-    enum class Path
+    /** Exact math evaluates each lane with the C library (bit-identical to the
+        plain per-sample computation); fast math uses the lanes' own functions. */
+    void setMathMode (quorvane::lanes::MathMode mode) noexcept
     {
-        scalar,
-        lanes
-    };
+        chains.setMath ({ mode });
+        laneMath = { mode };
+    }
 
-    void setProcessingPath (Path newPath, quorvane::lanes::MathMode newMode) noexcept;
+    /** Runs the stages that make harmonics (input clip, colours, output clip)
+        through `stages` at their higher rate, or at the engine's own rate for
+        nullptr; the rest stays at the engine's rate. Audio thread only; the
+        stages must outlive their use here. */
+    void setHarmonicStages (quorvane::HarmonicStages* stages) noexcept { harmonicStages = stages; }
 
-    /** Runs the colours through `stages` at their higher rate (in the lanes,
-        whichever path is set), or at the engine's own rate for nullptr.
-        Audio thread only; the stages must outlive their use here. */
-    void setHarmonicStages (quorvane::HarmonicStages* stages) noexcept;
-    quorvane::HarmonicStages* getHarmonicStages() const noexcept { return harmonicStages; }
-
-    /** The colours as the lanes run them at a higher rate: the Mid, Left and
-        Right chains in lanes 0, 1 and 2. */
-    const quorvane::dsp::Distortion<quorvane::lanes::Vec>& getLaneColours() const noexcept { return laneColours; }
-    Path getProcessingPath() const noexcept { return path; }
-    quorvane::lanes::MathMode getMathMode() const noexcept { return mathMode; }
+    /** The vector width of the colours and the gain law (4, 8 or 16 floats;
+        the widest the processor offers unless set). Returns false, changing
+        nothing, if the processor lacks it. Not while processing. */
+    bool setVectorWidth (int width) noexcept { return chains.setVectorWidth (width); }
+    const char* getInstructionSet() const noexcept { return chains.getKernels().name; }
 
 private:
-    // Settings are picked up between sub-blocks of this many samples.
     static constexpr int subBlockSize = quorvane::dsp::LaneChains::maxBlockSize;
+    using Block = juce::dsp::AudioBlock<SampleType>;
 
-    void refreshIfSettingsChanged() noexcept;
-    void refreshColumns() noexcept;
-    void forceRefresh() noexcept;
-    void processSubBlock (juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
-    void splitAndRoute (const juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
-    void runChains (int numSamples) noexcept;
-    void recombine (juce::dsp::AudioBlock<SampleType>& block, int start, int numSamples) noexcept;
+    void _applyStages (quorvane::StageSet stages) noexcept;
+    void _applyColumn (quorvane::Column column, quorvane::StageSet stages) noexcept;
+
+    // The steps of a sub-block, in signal order.
+    void _processSubBlock (Block& block, int start, int numSamples) noexcept;
+    void _inputStage (Block& block, int start, int numSamples) noexcept;
+    void _splitAndStrip (const Block& block, int start, int numSamples) noexcept;
+    void _runChains (int numSamples) noexcept;
+    void _recombine (int numSamples) noexcept;
+    void _mixAndOutputStage (Block& block, int start, int numSamples) noexcept;
+    void _mixAndOutputStageAtHigherRate (Block& block, int start, int numSamples) noexcept;
 
     EngineSettings settings;
-    std::atomic<juce::uint32> settingsGeneration { 0 };
-    juce::uint32 seenGeneration = 0;
+    const std::array<RelaxedFloat*, quorvane::numParameters> fields; // of settings, in parameter order
+    quorvane::ParameterInbox* inbox = nullptr;
+    bool wholeRefreshPending = true;
 
-    quorvane::dsp::ChannelStrip<SampleType> strip;
-    std::array<quorvane::dsp::Chain<SampleType>, 3> chains; // mid, left, right
-    quorvane::dsp::LaneChains laneChains;                     // the same three, side by side
+    quorvane::dsp::SoftClip inputStage, outputStage;
+    float inputGain = 1.0f, outputGain = 1.0f;
 
-    // The chain inputs of a sub-block, processed in place into the chain outputs.
-    alignas (16) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
-
-    juce::dsp::DelayLine<SampleType, juce::dsp::DelayLineInterpolationTypes::Linear> widthDelay;
-    static constexpr float widthDelaySeconds = 0.008f;
-    float widthFactor = 0.0f;
-    bool prepared = false;
-
+    // The colours of the Mid, Left and Right chains in lanes 0 to 2, for the
+    // stages at a higher rate.
     quorvane::HarmonicStages* harmonicStages = nullptr;
     quorvane::dsp::Distortion<quorvane::lanes::Vec> laneColours;
-    bool usesLanes() const noexcept { return path == Path::lanes || harmonicStages != nullptr; }
+    quorvane::dsp::LaneMath laneMath;
+    quorvane::dsp::ChannelStrip<SampleType> strip;
+    quorvane::dsp::LaneChains chains; // mid, left, right
+    quorvane::dsp::FixedDelay widthDelay;
+    static constexpr float widthDelaySeconds = 0.008f;
+    float widthFactor = 0.0f, wetShare = 1.0f;
+    bool prepared = false;
 
-    Path path = Path::lanes;
-    quorvane::lanes::MathMode mathMode = quorvane::lanes::hasFastMath() ? quorvane::lanes::MathMode::fast
-                                                                        : quorvane::lanes::MathMode::exact;
+    // The chain buffers of a sub-block, processed in place; then the wet
+    // signal of the even and the odd channels.
+    alignas (64) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
+    alignas (64) std::array<SampleType, subBlockSize> delayedMid {}, wetEven {}, wetOdd {};
 
     JUCE_DECLARE_NON_COPYABLE (QuorvaneMidSideProcessor)
 };

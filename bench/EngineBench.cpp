@@ -18,13 +18,10 @@ struct Rig
     juce::AudioBuffer<float> input { 2, blockSize }, buffer { 2, blockSize };
     juce::MidiBuffer midi;
 
-    using Path = QuorvaneMidSideProcessor<float>::Path;
-
-    explicit Rig (int pathArgument)
+    explicit Rig (int mathArgument)
     {
-        processor.engine.setProcessingPath (pathArgument == 0 ? Path::scalar : Path::lanes,
-                                            pathArgument == 0 ? quorvane::lanes::MathMode::exact
-                                                              : quorvane::lanes::MathMode::fast);
+        processor.engine.setMathMode (mathArgument == 0 ? quorvane::lanes::MathMode::exact
+                                                        : quorvane::lanes::MathMode::fast);
         juce::Random random (3);
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < blockSize; ++n)
@@ -53,7 +50,7 @@ void runBlocks (benchmark::State& state, Rig& rig)
     reportRealtimeFactor (state);
 }
 
-// Argument "path": 0 the scalar chains, 1 the lanes with the vector math library.
+// Argument "path": 0 exact math (the C library lane by lane), 1 fast math (the lanes' own functions).
 
 void BM_Defaults (benchmark::State& state)
 {
@@ -146,6 +143,15 @@ BENCHMARK (BM_EveryStage_AutomatedEvery64)
 
 int main (int argc, char** argv)
 {
+    // The instruction set of the engine's widest kernels, for the benchmark table.
+    for (int i = 1; i < argc; ++i)
+        if (juce::String (argv[i]) == "--print-vector-width")
+        {
+            const auto& kernels = quorvane::dsp::wide::widest();
+            std::printf ("%s (%d floats)\n", kernels.name, kernels.width);
+            return 0;
+        }
+
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -1,13 +1,19 @@
 // Times a chain of LV2 plug-ins on lilv, the way a host runs them: the same
 // uniform noise (48 kHz stereo, fixed seed) in fixed-size blocks, each plug-in's
-// output feeding the next one's input, control ports at their defaults unless
-// set by symbol. Prints the real-time factor (seconds of audio per second of
-// thread CPU time) of each plug-in and of the whole chain.
+// output feeding the next one's input, controls at their defaults unless set.
+// A setting names a control port by symbol, or else a patch parameter of the
+// plug-in (URI:NAME), which is sent as a patch:Set message before the first
+// block, the way hosts set and automate such parameters. NAME=A~B automates
+// it: before every block it moves along a ramp from A to B over 100 blocks.
+// Prints the real-time factor (seconds of audio per second of thread CPU time)
+// of each plug-in and of the whole chain.
 //
 // usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P]
-//                            URI [SYMBOL=VALUE ...] [-- URI [SYMBOL=VALUE ...]] ...
+//                            URI [NAME=VALUE|NAME=A~B ...] [-- URI [...]] ...
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/atom/forge.h>
+#include <lv2/patch/patch.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
@@ -61,10 +67,18 @@ double threadSeconds()
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
 }
 
+struct Setting
+{
+    std::string name;
+    float from, to; // equal unless automated
+    bool automated() const { return from != to; }
+    float at (long block) const { return from + (to - from) * (float) (block % 100) / 100.0f; }
+};
+
 struct Settings
 {
     std::string uri;
-    std::vector<std::pair<std::string, float>> controls;
+    std::vector<Setting> controls;
 };
 
 /** The host features every plug-in of the chain gets. */
@@ -163,13 +177,22 @@ public:
         lilv_node_free (inputClass);
         atomTypes = { sequenceType, chunkType };
 
-        for (const auto& [symbol, value] : settings.controls)
+        for (const auto& setting : settings.controls)
         {
-            const auto found = controlInputs.find (symbol);
-            if (found == controlInputs.end())
-                throw std::runtime_error (settings.uri + " has no control input " + symbol);
-            controls[found->second] = value;
+            const auto found = controlInputs.find (setting.name);
+            if (found != controlInputs.end() && ! setting.automated())
+                controls[found->second] = setting.from;
+            else if (found != controlInputs.end())
+                automatedPorts.push_back ({ found->second, setting });
+            else if (hasAtomInput())
+                patchSettings.push_back ({ features.urids.map ((settings.uri + ":" + setting.name).c_str()), setting });
+            else
+                throw std::runtime_error (settings.uri + " has no control input " + setting.name);
         }
+        lv2_atom_forge_init (&forge, &features.mapData);
+        patchSet = features.urids.map (LV2_PATCH__Set);
+        patchProperty = features.urids.map (LV2_PATCH__property);
+        patchValue = features.urids.map (LV2_PATCH__value);
         if (inputs.size() != (size_t) channels || outputs.size() != (size_t) channels)
             throw std::runtime_error (settings.uri + " is not a stereo effect");
         lilv_instance_activate (instance);
@@ -193,7 +216,12 @@ public:
         {
             atom->atom.type = isInput ? atomTypes.first : atomTypes.second;
             atom->atom.size = isInput ? (uint32_t) sizeof (LV2_Atom_Sequence_Body) : 8192 * sizeof (uint64_t) - sizeof (LV2_Atom);
+            if (isInput)
+                writeParameterChanges (atom);
         }
+        for (const auto& [port, setting] : automatedPorts)
+            controls[port] = setting.at (blocks);
+        ++blocks;
         const auto start = threadSeconds();
         lilv_instance_run (instance, frames);
         return threadSeconds() - start;
@@ -205,6 +233,37 @@ public:
     double seconds = 0.0;
 
 private:
+    bool hasAtomInput() const
+    {
+        for (const auto& port : atomPorts)
+            if (port.isInput)
+                return true;
+        return false;
+    }
+
+    // patch:Set messages: every parameter before the first block, the
+    // automated ones before every block.
+    void writeParameterChanges (LV2_Atom_Sequence* sequence)
+    {
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (sequence), 8192 * sizeof (uint64_t));
+        LV2_Atom_Forge_Frame sequenceFrame;
+        lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
+        for (const auto& [property, setting] : patchSettings)
+        {
+            if (blocks > 0 && ! setting.automated())
+                continue;
+            LV2_Atom_Forge_Frame objectFrame;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &objectFrame, 0, patchSet);
+            lv2_atom_forge_key (&forge, patchProperty);
+            lv2_atom_forge_urid (&forge, property);
+            lv2_atom_forge_key (&forge, patchValue);
+            lv2_atom_forge_float (&forge, setting.at (blocks));
+            lv2_atom_forge_pop (&forge, &objectFrame);
+        }
+        lv2_atom_forge_pop (&forge, &sequenceFrame);
+    }
+
     const LilvPlugin* plugin = nullptr;
     LilvInstance* instance = nullptr;
     std::vector<float> controls;
@@ -218,11 +277,16 @@ private:
     };
     std::vector<AtomPort> atomPorts;
     std::pair<LV2_URID, LV2_URID> atomTypes;
+    std::vector<std::pair<uint32_t, Setting>> automatedPorts;
+    std::vector<std::pair<LV2_URID, Setting>> patchSettings;
+    LV2_Atom_Forge forge {};
+    LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0;
+    long blocks = 0;
 };
 
 int usage()
 {
-    std::fprintf (stderr, "usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P] URI [SYMBOL=VALUE ...] [-- URI ...]\n");
+    std::fprintf (stderr, "usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P] URI [NAME=VALUE|NAME=A~B ...] [-- URI ...]\n");
     return 2;
 }
 } // namespace
@@ -254,7 +318,14 @@ int main (int argc, char** argv)
             chain.back().uri = arg;
         }
         else if (arg.find ('=') != std::string::npos && arg.find ('=') > 0)
-            chain.back().controls.emplace_back (arg.substr (0, arg.find ('=')), std::strtof (arg.c_str() + arg.find ('=') + 1, nullptr));
+        {
+            // NAME=VALUE, or NAME=A~B for a ramp over 100 blocks.
+            const auto equals = arg.find ('=');
+            char* end = nullptr;
+            const auto from = std::strtof (arg.c_str() + equals + 1, &end);
+            const auto to = *end == '~' ? std::strtof (end + 1, nullptr) : from;
+            chain.back().controls.push_back ({ arg.substr (0, equals), from, to });
+        }
         else
             return usage();
     }

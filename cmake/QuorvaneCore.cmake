@@ -8,7 +8,8 @@ set(QUORVANE_CORE_SOURCES
     Source/engine/EngineSettings.cpp
     Source/engine/HarmonicStages.cpp
     Source/state/SavedState.cpp
-    Source/dsp/VectorMath.cpp)
+    Source/dsp/VectorMath.cpp
+    ${QUORVANE_WIDE_KERNEL_SOURCES})
 
 add_library(quorvane-core STATIC ${QUORVANE_CORE_SOURCES})
 target_include_directories(quorvane-core PUBLIC Source)

@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks pinned to one core: the lane math per call,
-# then the engine cases next to the open-source peer (LSP's mid/side
+# then the built LV2 plug-in and the open-source peer (LSP's mid/side
 # equaliser followed by its mid/side compressor, from Debian's
-# lsp-plugins-lv2, timed on lilv), as one table of real-time factors at
-# 48 kHz stereo in 512-sample blocks. Extra arguments go to Google Benchmark
-# for the engine cases (default: the lanes path, as the plug-in runs).
+# lsp-plugins-lv2) in the same small lilv host (bench/PeerChainBench.cpp), as
+# one table of real-time factors at 48 kHz stereo with every goal row.
+#
+# QUORVANE_BENCH_CORE picks the core (default 0). QUORVANE_BENCH_COMPARE names
+# a folder holding another Quorvane.lv2 (an earlier build), timed in the same
+# run and shown in its own column.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 "$repo_root/scripts/install-deps.sh" lsp-plugins-lv2
 configure_build -DQUORVANE_BUILD_TESTS=ON
-ninja -C "$build_dir" -j "$jobs" quorvane-bench quorvane-peer-bench
+ninja -C "$build_dir" -j "$jobs" quorvane-bench quorvane-peer-bench Quorvane_LV2
 core="${QUORVANE_BENCH_CORE:-0}"
+seconds="${QUORVANE_BENCH_SECONDS:-10}"
 pinned() { taskset -c "$core" "$@"; }
+system_lv2="/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2"
+ours_dir="$build_dir/Quorvane_artefacts/Release/LV2"
+compare_dir="${QUORVANE_BENCH_COMPARE:-}"
 
 echo "== Lane math, one four-lane call (impl: 0 own, 1 C library per lane, 2 glibc libmvec)"
 pinned "$build_dir/bench/quorvane-bench" --benchmark_filter='^BM_(Tanh|Exp|Sin|PowerLaw)/' --benchmark_counters_tabular=true
 
-# Four bands on mid and on side: high-pass 80 Hz, bells at 400 Hz and 2.5 kHz,
-# high shelf 8 kHz; everything else (and the whole compressor) at its defaults.
+# The peer: four bands on mid and on side (high-pass 80 Hz, bells at 400 Hz
+# and 2.5 kHz, high shelf 8 kHz), everything else and the compressor at its
+# defaults.
 lsp=http://lsp-plug.in/plugins/lv2
 peer_chain=("$lsp/para_equalizer_x16_ms")
 for side in m s; do
@@ -26,25 +34,96 @@ for side in m s; do
                  "ft${side}_2=1" "f${side}_2=2500" "ft${side}_3=3" "f${side}_3=8000")
 done
 peer_chain+=(-- "$lsp/compressor_ms")
-peer() { pinned "$build_dir/bench/quorvane-peer-bench" --seconds 20 --passes 3 "${peer_chain[@]}"; }
 
-# The peer runs before and after the engine cases; the table uses the mean.
-filter=(--benchmark_filter='^BM_(Defaults|EveryStage).*path:1')
-case " $* " in *--benchmark_filter*) filter=() ;; esac
-peer_before="$(peer)"
-engine="$(pinned "$build_dir/bench/quorvane-bench" "${filter[@]}" --benchmark_format=csv "$@" 2>/dev/null)"
-peer_after="$(peer)"
+# Every stage busy: all twelve bands with both shelves, drive and compressor
+# gain +6 dB, width 50; the colour and character as given.
+quorvane=http://quorvane.audio/plugins/midside
+every_stage() {
+    local colour="$1" character="$2" column
+    echo "$quorvane"
+    for column in mid left right; do
+        echo "${column}FilterFreq1=80" "${column}FilterFreq2=700" "${column}FilterFreq3=3000" "${column}FilterFreq4=9000"
+        echo "${column}FilterGain1=3" "${column}FilterGain2=3" "${column}FilterGain3=3" "${column}FilterGain4=3"
+        echo "${column}FilterShelf1=1" "${column}FilterShelf4=1" "${column}DistColor=$colour" "${column}CompressType=$character"
+        echo "${column}DistGain=6" "${column}CompressGain=6"
+    done
+    echo "width=50"
+}
+# Seven parameters moving before every block: a frequency, a gain and the
+# character of the columns.
+automation=(midFilterFreq2=200~4200 leftFilterFreq3=200~4200 rightFilterFreq1=200~4200
+            midFilterGain3=0~6 leftDistGain=0~6 rightCompressGain=0~6 midCompressType=0~4.99)
+
+# x real time of the first plug-in's chain line (the whole chain).
+timed() {
+    local dir="$1" block="$2"; shift 2
+    LV2_PATH="$dir:$system_lv2" pinned "$build_dir/bench/quorvane-peer-bench" --seconds "$seconds" --passes 3 --block "$block" "$@" \
+        | awk -F= '/^chain /{ printf "%.0f", $2 }'
+}
+
+declare -A ours before
+cases=()
+run_case() {
+    local name="$1" block="$2"; shift 2
+    cases+=("$name")
+    ours["$name"]="$(timed "$ours_dir" "$block" "$@")"
+    if [ -n "$compare_dir" ]; then before["$name"]="$(timed "$compare_dir" "$block" "$@")"; fi
+}
+
+peer512_a="$(timed "$ours_dir" 512 "${peer_chain[@]}")"
+run_case "Every stage, \"Hard\", 512" 512 $(every_stage 0 3)
+for colour in 0 1 2 3 4; do
+    run_case "Colour $colour (\"Soft\"), 512" 512 $(every_stage "$colour" 0)
+done
+for character in 1 2 3 4; do
+    run_case "Character $character (\"Warm\"), 512" 512 $(every_stage 0 "$character")
+done
+run_case "Every stage, \"Hard\", 32" 32 $(every_stage 0 3)
+run_case "Every stage, \"Punch\", static, 64" 64 $(every_stage 0 2)
+run_case "Every stage, \"Punch\", 7 automated, 64" 64 $(every_stage 0 2) "${automation[@]}"
+peer512_b="$(timed "$ours_dir" 512 "${peer_chain[@]}")"
+peer64="$(timed "$ours_dir" 64 "${peer_chain[@]}")"
+peer32="$(timed "$ours_dir" 32 "${peer_chain[@]}")"
+pair=$(( (peer512_a + peer512_b) / 2 ))
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.0f %%", 100 * a / b; else printf "-" }'; }
 
 echo
-echo "== Peer (LSP, lilv host): before and after the engine cases"
-printf '%s\n%s\n' "$peer_before" "$peer_after"
-pair="$(printf '%s\n%s\n' "$peer_before" "$peer_after" | awk -F= '/^chain /{ s += $2; n++ } END { printf "%.1f", s / n }')"
+echo "$(date -u +%Y-%m-%d), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), core $core," \
+     "vector width $("$build_dir/bench/quorvane-bench" --print-vector-width 2>/dev/null || echo unknown)"
+echo "Peer (LSP EQ x16 M/S + Compressor M/S), 512-sample blocks: $peer512_a and $peer512_b before and after ours; 64: $peer64; 32: $peer32"
+echo
+if [ -n "$compare_dir" ]; then
+    echo "| Case | Quorvane (x real time) | Earlier build ($compare_dir) | Peer | Ratio to peer | Earlier ratio |"
+    echo "|---|---:|---:|---:|---:|---:|"
+else
+    echo "| Case | Quorvane (x real time) | Peer | Ratio to peer |"
+    echo "|---|---:|---:|---:|"
+fi
+for name in "${cases[@]}"; do
+    peer="$pair"
+    case "$name" in *", 64") peer="$peer64" ;; *", 32") peer="$peer32" ;; esac
+    if [ -n "$compare_dir" ]; then
+        echo "| $name | ${ours[$name]} | ${before[$name]} | $peer | $(ratio "${ours[$name]}" "$peer") | $(ratio "${before[$name]}" "$peer") |"
+    else
+        echo "| $name | ${ours[$name]} | $peer | $(ratio "${ours[$name]}" "$peer") |"
+    fi
+done
 
 echo
-echo "$(date -u +%Y-%m-%d), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), core $core"
-echo
-echo "| Case | Quorvane (x real time) | LSP EQ x16 M/S + Compressor M/S (x real time) | Ratio |"
-echo "|---|---:|---:|---:|"
-echo "$engine" | awk -F, -v pair="$pair" '
-    /^name,/ { for (i = 1; i <= NF; i++) if ($i ~ /xRealtime/) column = i; next }
-    column && $column != "" { gsub(/"/, "", $1); printf "| %s | %.0f | %.0f | %.2f |\n", $1, $column, pair, $column / pair }'
+echo "Goal rows:"
+hard="Every stage, \"Hard\", 512"
+goal() { printf '%-58s %s\n' "$1" "$2"; }
+goal "every stage \"Hard\" / peer (goal >= 1.3)" "$(ratio "${ours[$hard]}" "$pair")"
+goal "\"Tape\" (goal >= 350x)" "${ours["Colour 2 (\"Soft\"), 512"]}x"
+lowest=$(for name in "${cases[@]}"; do case "$name" in Colour*|Character*) echo "${ours[$name]}" ;; esac; done | sort -n | head -1)
+goal "slowest colour or character (goal >= 300x)" "${lowest}x"
+goal "7 automated / static, 64-sample blocks (goal >= 80 %)" \
+     "$(percent "${ours["Every stage, \"Punch\", 7 automated, 64"]}" "${ours["Every stage, \"Punch\", static, 64"]}")"
+goal "32-sample / 512-sample blocks (goal >= 90 %)" "$(percent "${ours["Every stage, \"Hard\", 32"]}" "${ours[$hard]}")"
+if [ -n "$compare_dir" ]; then
+    echo "Earlier build: \"Hard\" / peer $(ratio "${before[$hard]}" "$pair"), \"Tape\" ${before["Colour 2 (\"Soft\"), 512"]}x," \
+         "automated $(percent "${before["Every stage, \"Punch\", 7 automated, 64"]}" "${before["Every stage, \"Punch\", static, 64"]}")," \
+         "32/512 $(percent "${before["Every stage, \"Hard\", 32"]}" "${before[$hard]}")"
+fi

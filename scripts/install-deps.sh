@@ -13,6 +13,7 @@ packages=(
     lilv-utils lv2-dev liblilv-dev libsndfile1-dev
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
+    libxsimd-dev
 )
 packages+=("$@")
 

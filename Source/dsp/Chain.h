@@ -17,15 +17,23 @@ struct ChainSettings
     float compressorGainDb = 0.0f;
 };
 
-/** One column's chain: equaliser, distortion, compressor. A float chain is one
-    column; a lane chain runs up to four columns side by side, one per lane,
-    through the same code. */
-template <typename T>
+/** Maps a chain's settings onto its stages, for any target with the four
+    setters (a float chain, one chain of the lane chains). */
+template <typename Target>
+void setChainStages (Target& target, const ChainSettings& s) noexcept
+{
+    for (int band = 0; band < (int) s.bands.size(); ++band)
+        target.setBand (band, s.bands[(size_t) band]);
+    target.setShelves (s.lowShelf, s.highShelf);
+    target.setColour (s.colour, s.driveDb);
+    target.setCompressor (s.character, s.compressorGainDb);
+}
+
+/** One column's chain: equaliser, distortion, compressor, one sample at a
+    time. The lane chains run the same stages over blocks. */
 class Chain
 {
 public:
-    static constexpr int numLanes = numLanesOf<T>;
-
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         equaliser.prepare (spec);
@@ -38,28 +46,30 @@ public:
         compressor.reset();
     }
 
-    void setMath (const MathFor<T>& newMath) noexcept { math = newMath; }
+    void set (const ChainSettings& s) noexcept { setChainStages (*this, s); }
 
-    void set (int lane, const ChainSettings& s) noexcept
+    void setBand (int band, const EqualiserBand& values) noexcept { equaliser.setBand (0, band, values); }
+    void setShelves (bool lowShelf, bool highShelf) noexcept { equaliser.setShelves (0, lowShelf, highShelf); }
+    void setColour (DistortionColour colour, float driveDb) noexcept
     {
-        for (int band = 0; band < (int) s.bands.size(); ++band)
-            equaliser.setBand (lane, band, s.bands[(size_t) band]);
-        equaliser.setShelves (lane, s.lowShelf, s.highShelf);
-        distortion.setColour (lane, s.colour);
-        distortion.setDriveDecibels (lane, s.driveDb);
-        compressor.setCharacter (lane, s.character);
-        compressor.setGainDecibels (lane, s.compressorGainDb);
+        distortion.setColour (0, colour);
+        distortion.setDriveDecibels (0, driveDb);
+    }
+    void setCompressor (int character, float gainDb) noexcept
+    {
+        compressor.setCharacter (0, character);
+        compressor.setGainDecibels (0, gainDb);
     }
 
-    T processSample (T x) noexcept
+    float processSample (float x) noexcept
     {
         return compressor.processSample (distortion.processSample (equaliser.processSample (x), math), math);
     }
 
 private:
-    Equaliser<T> equaliser;
-    Distortion<T> distortion;
-    Compressor<T> compressor;
-    MathFor<T> math;
+    Equaliser<float> equaliser;
+    Distortion<float> distortion;
+    Compressor<float> compressor;
+    ScalarMath math;
 };
 } // namespace quorvane::dsp

@@ -31,13 +31,12 @@ constexpr const CompressorCharacter& compressorCharacterFromValue (float value) 
 
 namespace quorvane::dsp
 {
-/** A gain in decibels followed by the framework's compressor: a peak envelope
-    with attack and release ballistics, and above the threshold the gain
-    (envelope / threshold)^(1 / ratio - 1). Its constants are computed as the
-    framework computes them, so a float compressor gives the framework's output
-    to the bit. With lanes, each lane has its own character, gain and envelope. */
+/** The compressor's peak envelope: attack and release ballistics, the only
+    part with state. Its coefficients are the framework compressor's, so a
+    float envelope follows the framework's to the bit. With lanes, each lane
+    has its own character and envelope. */
 template <typename T>
-class Compressor
+class CompressorEnvelope
 {
 public:
     static constexpr int numLanes = numLanesOf<T>;
@@ -61,14 +60,60 @@ public:
         if (characters[(size_t) lane] == index)
             return;
         characters[(size_t) lane] = index;
+        const auto& character = compressorCharacters[(size_t) index];
+        setLane (attack, lane, smoothingFor (character.attackMs));
+        setLane (release, lane, smoothingFor (character.releaseMs));
+    }
 
+    /** The peak envelope after one more sample. */
+    T followEnvelope (T c) noexcept
+    {
+        const T level = abs (c);
+        const T smoothing = select (greaterThan (level, envelope), attack, release);
+        envelope = level + smoothing * (envelope - level);
+        return envelope;
+    }
+
+private:
+    // The framework's ballistics coefficient for a time in milliseconds.
+    float smoothingFor (float timeMs) const noexcept
+    {
+        return timeMs < 1.0e-3f ? 0.0f : static_cast<float> (std::exp (expFactor / timeMs));
+    }
+
+    double expFactor = -0.142;
+    T envelope = splat<T> (0.0f);
+    T attack = splat<T> (0.0f), release = splat<T> (0.0f);
+    std::array<int, numLanes> characters {};
+};
+
+/** The compressor's stateless part: a gain in decibels before it, and above
+    the threshold the gain (envelope / threshold)^(1 / ratio - 1). With lanes,
+    each lane has its own character and gain. */
+template <typename T>
+class CompressorGainLaw
+{
+public:
+    static constexpr int numLanes = numLanesOf<T>;
+
+    CompressorGainLaw()
+    {
+        characters.fill (-1);
+        for (int lane = 0; lane < numLanes; ++lane)
+            setCharacter (lane, 0);
+    }
+
+    /** Index into compressorCharacters. */
+    void setCharacter (int lane, int index) noexcept
+    {
+        if (characters[(size_t) lane] == index)
+            return;
+        characters[(size_t) lane] = index;
         const auto& character = compressorCharacters[(size_t) index];
         const auto thresholdGain = juce::Decibels::decibelsToGain (character.thresholdDb, -200.0f);
         setLane (threshold, lane, thresholdGain);
         setLane (thresholdInverse, lane, 1.0f / thresholdGain);
         setLane (gainExponent, lane, 1.0f / character.ratio - 1.0f);
-        setLane (attack, lane, smoothingFor (character.attackMs));
-        setLane (release, lane, smoothingFor (character.releaseMs));
     }
 
     void setGainDecibels (int lane, float decibels) noexcept
@@ -79,27 +124,15 @@ public:
         setLane (inputGain, lane, gainFromDecibels (decibels));
     }
 
-    template <typename Math>
-    T processSample (T x, const Math& m) noexcept
-    {
-        const T c = applyGain (x);
-        return applyGainLaw (c, followEnvelope (c), m);
-    }
-
-    // The three steps of processSample, for callers that run the stateless
-    // ones over several samples at once.
-
     /** The gain before the compressor. */
     T applyGain (T x) const noexcept { return x * inputGain; }
 
-    /** The peak envelope after one more sample; the only step with state. */
-    T followEnvelope (T c) noexcept
+    /** The values the law works with, for callers that run it elsewhere. */
+    struct Constants
     {
-        const T level = abs (c);
-        const T smoothing = select (greaterThan (level, envelope), attack, release);
-        envelope = level + smoothing * (envelope - level);
-        return envelope;
-    }
+        T inputGain, threshold, thresholdInverse, exponent;
+    };
+    Constants constants() const noexcept { return { inputGain, threshold, thresholdInverse, gainExponent }; }
 
     /** The compressed sample for an envelope value. */
     template <typename Math>
@@ -117,18 +150,39 @@ public:
     }
 
 private:
-    // The framework's ballistics coefficient for a time in milliseconds.
-    float smoothingFor (float timeMs) const noexcept
-    {
-        return timeMs < 1.0e-3f ? 0.0f : static_cast<float> (std::exp (expFactor / timeMs));
-    }
-
-    double expFactor = -0.142;
-    T envelope = splat<T> (0.0f);
     T inputGain = splat<T> (1.0f);
     T threshold = splat<T> (1.0f), thresholdInverse = splat<T> (1.0f), gainExponent = splat<T> (-0.5f);
-    T attack = splat<T> (0.0f), release = splat<T> (0.0f);
     std::array<int, numLanes> characters {};
     std::array<float, numLanes> gainDecibels {};
+};
+
+/** A gain in decibels followed by the framework's compressor: the envelope
+    follower and the gain law, one sample at a time. A float compressor gives
+    the framework's output to the bit. */
+template <typename T>
+class Compressor
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec) { envelope.prepare (spec); }
+    void reset() noexcept { envelope.reset(); }
+
+    void setCharacter (int lane, int index) noexcept
+    {
+        envelope.setCharacter (lane, index);
+        gainLaw.setCharacter (lane, index);
+    }
+
+    void setGainDecibels (int lane, float decibels) noexcept { gainLaw.setGainDecibels (lane, decibels); }
+
+    template <typename Math>
+    T processSample (T x, const Math& m) noexcept
+    {
+        const T c = gainLaw.applyGain (x);
+        return gainLaw.applyGainLaw (c, envelope.followEnvelope (c), m);
+    }
+
+private:
+    CompressorEnvelope<T> envelope;
+    CompressorGainLaw<T> gainLaw;
 };
 } // namespace quorvane::dsp

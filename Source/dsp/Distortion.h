@@ -1,84 +1,11 @@
 #pragma once
 
+#include "Colours.h"
 #include "SampleOps.h"
-#include "Selector.h"
 #include "Units.h"
-
-namespace quorvane
-{
-enum class DistortionColour
-{
-    warm = 0,
-    tube,
-    tape,
-    amp,
-    destroy
-};
-
-/** The colours by number, as the editor shows them. */
-constexpr std::array<const char*, 5> colourNames { "Warm", "Tube", "Tape", "Amp", "Destroy" };
-
-/** Colour selected by a parameter value: anything outside 1..4 is "Warm". */
-constexpr DistortionColour colourFromValue (float value) noexcept
-{
-    return static_cast<DistortionColour> (selectorIndexFromValue (value));
-}
-} // namespace quorvane
 
 namespace quorvane::dsp
 {
-// The colour functions, written once for floats and lanes: `m` supplies tanh,
-// exp, sin, abs and the sign. The order of operations is part of the sound.
-template <typename T, typename Math>
-T warm (T x, const Math& m) noexcept
-{
-    return m.tanh (x) * (0.5f * m.abs (x / (m.abs (x) + 1.0f)) + 0.5f);
-}
-
-template <typename T, typename Math>
-T tube (T x, const Math& m) noexcept
-{
-    return m.tanh ((x * 0.2f) * x + m.sign (x) * (1.0f - m.exp (-m.abs (x))));
-}
-
-template <typename T, typename Math>
-T tape (T x, const Math& m) noexcept
-{
-    const T t = m.tanh ((x - m.tanh (0.3f * x)) * 0.1f + x);
-    const T sine = m.sin ((x + x) * juce::MathConstants<float>::pi);
-    const T b = ((0.05f * sine + t) + x) * 0.5f;
-    return (b - m.tanh (0.2f * b)) * -0.05f + b;
-}
-
-template <typename T, typename Math>
-T amp (T x, const Math& m) noexcept
-{
-    const T u = m.tanh (0.7f * x);
-    const T v = m.sign (u) * (1.0f - m.exp (-m.abs (u)));
-    const T w = m.tanh ((m.tanh (0.5f * v) * -0.1f + v) * 1.5f);
-    return ((w * -0.3f) * w + 1.0f) * w;
-}
-
-template <typename T, typename Math>
-T destroy (T x, const Math& m) noexcept
-{
-    return m.tanh (m.sin (x) * 0.2f + m.sin (x + x) * 0.8f);
-}
-
-template <typename T, typename Math>
-T shapeColour (DistortionColour colour, T x, const Math& m) noexcept
-{
-    switch (colour)
-    {
-        case DistortionColour::tube:    return tube (x, m);
-        case DistortionColour::tape:    return tape (x, m);
-        case DistortionColour::amp:     return amp (x, m);
-        case DistortionColour::destroy: return destroy (x, m);
-        case DistortionColour::warm:    break;
-    }
-    return warm (x, m);
-}
-
 /** Drive (a gain in decibels) into a waveshaper of one of five colours. No
     state. With lanes, each lane has its own colour and drive; when all share a
     colour only that colour is computed. */
@@ -106,6 +33,10 @@ public:
         driveDecibels[(size_t) lane] = decibels;
         setLane (drive, lane, gainFromDecibels (decibels));
     }
+
+    /** The colour all lanes share (the only one of a float stage), or -1. */
+    int sharedColour() const noexcept { return singleColour; }
+    T driveGain() const noexcept { return drive; }
 
     template <typename Math>
     T processSample (T x, const Math& m) const noexcept

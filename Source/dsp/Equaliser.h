@@ -84,10 +84,26 @@ public:
 
     T processSample (T x) noexcept
     {
-        x = processBandWithTwoSlots (highPassSlot, x);
-        x = processSlot (peak2Slot, x);
-        x = processSlot (peak3Slot, x);
-        return processBandWithTwoSlots (lowPassSlot, x);
+        x = processBand<0> (x);
+        x = processBand<1> (x);
+        x = processBand<2> (x);
+        return processBand<3> (x);
+    }
+
+    /** One band's step: a cascade may run band k on one sample while band
+        k - 1 already works on the next. */
+    template <int band>
+    T processBand (T x) noexcept
+    {
+        static_assert (band >= 0 && band < numBands);
+        if constexpr (band == 0)
+            return processBandWithTwoSlots (highPassSlot, x);
+        else if constexpr (band == 1)
+            return processSlot (peak2Slot, x);
+        else if constexpr (band == 2)
+            return processSlot (peak3Slot, x);
+        else
+            return processBandWithTwoSlots (lowPassSlot, x);
     }
 
 private:

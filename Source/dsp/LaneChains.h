@@ -1,33 +1,35 @@
 #pragma once
 
 #include "Chain.h"
+#include "WideKernels.h"
 
 namespace quorvane::dsp
 {
-/** The three column chains of the lane path, over blocks of samples.
+/** The three column chains over blocks of samples, each step a separate call
+    so that a caller may run some of them at another rate.
 
-    A sample cannot pass through a chain before the one before it has, so the
-    recursive steps run the three chains side by side: the equalisers in lanes
-    0 to 2, sample by sample, and each compressor's envelope. The colours and
-    the compressors' gain law depend on one sample only, so they run four
-    samples of one chain at a time, where the vector functions overlap instead
-    of waiting on each other and no lane is idle. Every value is computed as
-    Chain<float> computes it, so each chain's output is the float chain's. */
+    The equalisers run as one bank: the three chains in lanes 0 to 2 and the
+    four bands as a pipelined cascade, band k working on the sample that band
+    k - 1 produced one step earlier, so the four bands of a step are
+    independent and overlap instead of waiting on each other. The colours and
+    the compressors' gain law depend on one sample only and run over a block of
+    one chain in the widest vectors the processor offers (wide::Kernels); the
+    envelopes run sample by sample. Every value is
+    computed as a float Chain computes it, so each chain's output is the float
+    chain's. */
 class LaneChains
 {
 public:
     static constexpr int numChains = 3;
     static constexpr int maxBlockSize = 64;
     using Vec = lanes::Vec;
+    using Buffers = std::array<float*, numChains>;
 
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         equaliser.prepare (spec);
-        for (int chain = 0; chain < numChains; ++chain)
-        {
-            envelopes[(size_t) chain].prepare (spec);
-            gainLaws[(size_t) chain].prepare (spec);
-        }
+        for (auto& envelope : envelopes)
+            envelope.prepare (spec);
     }
 
     void reset() noexcept
@@ -39,107 +41,139 @@ public:
 
     void setMath (const LaneMath& newMath) noexcept { math = newMath; }
 
-    void set (int chain, const ChainSettings& s) noexcept
+    /** One chain's stages, set through the same mapping as a float Chain. */
+    class ChainSetter
     {
-        for (int band = 0; band < (int) s.bands.size(); ++band)
-            equaliser.setBand (chain, band, s.bands[(size_t) band]);
-        equaliser.setShelves (chain, s.lowShelf, s.highShelf);
+    public:
+        ChainSetter (LaneChains& o, int c) noexcept : owner (o), chain (c) {}
 
-        envelopes[(size_t) chain].setCharacter (0, s.character);
-        for (int lane = 0; lane < lanes::count; ++lane)
+        void setBand (int band, const EqualiserBand& values) noexcept { owner.equaliser.setBand (chain, band, values); }
+        void setShelves (bool lowShelf, bool highShelf) noexcept { owner.equaliser.setShelves (chain, lowShelf, highShelf); }
+        void setColour (DistortionColour colour, float driveDb) noexcept
         {
-            auto& distortion = distortions[(size_t) chain];
-            distortion.setColour (lane, s.colour);
-            distortion.setDriveDecibels (lane, s.driveDb);
-            gainLaws[(size_t) chain].setCharacter (lane, s.character);
-            gainLaws[(size_t) chain].setGainDecibels (lane, s.compressorGainDb);
+            auto& distortion = owner.distortions[(size_t) chain];
+            distortion.setColour (0, colour);
+            distortion.setDriveDecibels (0, driveDb);
+        }
+        void setCompressor (int character, float gainDb) noexcept
+        {
+            owner.envelopes[(size_t) chain].setCharacter (0, character);
+            owner.gainLaws[(size_t) chain].setCharacter (0, character);
+            owner.gainLaws[(size_t) chain].setGainDecibels (0, gainDb);
+        }
+
+    private:
+        LaneChains& owner;
+        int chain;
+    };
+
+    ChainSetter chain (int index) noexcept { return { *this, index }; }
+    void set (int index, const ChainSettings& s) noexcept
+    {
+        auto setter = chain (index);
+        setChainStages (setter, s);
+    }
+
+    /** Runs up to maxBlockSize samples of each chain in place: buffers[0] the
+        Mid chain, [1] the Left, [2] the Right. Each buffer holds a whole
+        number of the widest vectors (maxBlockSize floats). */
+    void process (const Buffers& buffers, int numSamples) noexcept
+    {
+        equalise (buffers, numSamples);
+        for (int c = 0; c < numChains; ++c)
+        {
+            colour (c, buffers[(size_t) c], numSamples);
+            compress (c, buffers[(size_t) c], numSamples);
         }
     }
 
-    /** Runs up to maxBlockSize samples of each chain in place: chains[0] the
-        Mid chain, [1] the Left, [2] the Right. */
-    void process (const std::array<float*, numChains>& chains, int numSamples) noexcept
+    /** The equaliser bank over a block of the three chains. */
+    void equalise (const Buffers& buffers, int numSamples) noexcept
     {
         jassert (numSamples <= maxBlockSize);
-        equalise (chains, numSamples);
-        for (int chain = 0; chain < numChains; ++chain)
-            distortAndCompress (chain, chains[(size_t) chain], numSamples);
+        if (numSamples <= 0)
+            return;
+
+        // carry[k]: what band k produced in the previous step.
+        std::array<Vec, Equaliser<Vec>::numBands> carry {};
+        const auto input = [&buffers] (int n) { return lanes::make (buffers[0][n], buffers[1][n], buffers[2][n], 0.0f); };
+        const auto output = [&buffers] (int n, Vec y)
+        {
+            alignas (16) float out[lanes::count];
+            lanes::store (out, y);
+            for (int c = 0; c < numChains; ++c)
+                buffers[(size_t) c][n] = out[c];
+        };
+
+        // Step t: band k takes sample t - k. The first and last three steps
+        // run only the bands that have a sample of this block.
+        constexpr int depth = Equaliser<Vec>::numBands - 1;
+        const auto lastStep = numSamples + depth;
+        for (int t = 0; t < lastStep; ++t)
+        {
+            const auto first = juce::jmax (0, t - numSamples + 1), last = juce::jmin (depth, t);
+            if (first == 0 && last == depth)
+            {
+                // Descending, so each band reads its neighbour's previous step.
+                output (t - 3, equaliser.processBand<3> (carry[2]));
+                carry[2] = equaliser.processBand<2> (carry[1]);
+                carry[1] = equaliser.processBand<1> (carry[0]);
+                carry[0] = equaliser.processBand<0> (input (t));
+                continue;
+            }
+            if (first <= 3 && 3 <= last)
+                output (t - 3, equaliser.processBand<3> (carry[2]));
+            if (first <= 2 && 2 <= last)
+                carry[2] = equaliser.processBand<2> (carry[1]);
+            if (first <= 1 && 1 <= last)
+                carry[1] = equaliser.processBand<1> (carry[0]);
+            if (first == 0)
+                carry[0] = equaliser.processBand<0> (input (t));
+        }
     }
 
-    /** process() with the colours left to `colourChains`, which gets the
-        equalised chains and colours them in place (at a higher rate, say)
-        before the compressors. */
-    template <typename ColourChains>
-    void process (const std::array<float*, numChains>& chains, int numSamples, ColourChains&& colourChains) noexcept
+    /** Drive and colour of one chain, over a block. */
+    void colour (int c, float* x, int numSamples) const noexcept
     {
-        jassert (numSamples <= maxBlockSize);
-        equalise (chains, numSamples);
-        colourChains (chains, numSamples);
-        for (int chain = 0; chain < numChains; ++chain)
-            compress (chain, chains[(size_t) chain], numSamples);
+        const auto& distortion = distortions[(size_t) c];
+        kernels->colour (x, numSamples, (DistortionColour) distortion.sharedColour(), distortion.driveGain(), math.mode);
     }
+
+    /** Gain, envelope and gain law of one chain's compressor, over a block. */
+    void compress (int c, float* x, int numSamples) noexcept
+    {
+        const auto law = gainLaws[(size_t) c].constants();
+        kernels->applyGain (x, numSamples, law.inputGain);
+
+        auto& envelope = envelopes[(size_t) c];
+        for (int n = 0; n < numSamples; ++n)
+            envelopeWork[n] = envelope.followEnvelope (x[n]);
+
+        kernels->applyGainLaw (x, envelopeWork, numSamples, { law.threshold, law.thresholdInverse, law.exponent }, math.mode);
+    }
+
+    /** The vector width of the colours and the gain law: 4, 8 or 16 floats.
+        Returns false, changing nothing, if the processor lacks it. */
+    bool setVectorWidth (int width) noexcept
+    {
+        if (const auto* k = wide::withWidth (width))
+        {
+            kernels = k;
+            return true;
+        }
+        return false;
+    }
+
+    const wide::Kernels& getKernels() const noexcept { return *kernels; }
 
 private:
-    void equalise (const std::array<float*, numChains>& chains, int numSamples) noexcept
-    {
-        alignas (16) float out[lanes::count];
-        for (int n = 0; n < numSamples; ++n)
-        {
-            lanes::store (out, equaliser.processSample (lanes::make (chains[0][n], chains[1][n], chains[2][n], 0.0f)));
-            for (int chain = 0; chain < numChains; ++chain)
-                chains[(size_t) chain][n] = out[chain];
-        }
-    }
-
-    void distortAndCompress (int chain, float* x, int numSamples) noexcept
-    {
-        // Whole vectors: the samples past the end are computed and dropped.
-        copyIntoWork (x, numSamples);
-        const auto& distortion = distortions[(size_t) chain];
-        const auto& gainLaw = gainLaws[(size_t) chain];
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (work + n, gainLaw.applyGain (distortion.processSample (lanes::load (work + n), math)));
-
-        auto& envelope = envelopes[(size_t) chain];
-        for (int n = 0; n < numSamples; ++n)
-            envelopeWork[n] = envelope.followEnvelope (work[n]);
-
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (work + n, gainLaw.applyGainLaw (lanes::load (work + n), lanes::load (envelopeWork + n), math));
-        std::copy (work, work + numSamples, x);
-    }
-
-    // distortAndCompress without the colour.
-    void compress (int chain, float* x, int numSamples) noexcept
-    {
-        copyIntoWork (x, numSamples);
-        const auto& gainLaw = gainLaws[(size_t) chain];
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (work + n, gainLaw.applyGain (lanes::load (work + n)));
-
-        auto& envelope = envelopes[(size_t) chain];
-        for (int n = 0; n < numSamples; ++n)
-            envelopeWork[n] = envelope.followEnvelope (work[n]);
-
-        for (int n = 0; n < numSamples; n += lanes::count)
-            lanes::store (work + n, gainLaw.applyGainLaw (lanes::load (work + n), lanes::load (envelopeWork + n), math));
-        std::copy (work, work + numSamples, x);
-    }
-
-    void copyIntoWork (const float* x, int numSamples) noexcept
-    {
-        std::copy (x, x + numSamples, work);
-        std::fill (work + numSamples, work + maxBlockSize, 0.0f);
-        std::fill (envelopeWork + numSamples, envelopeWork + maxBlockSize, 0.0f);
-    }
-
-    Equaliser<Vec> equaliser;                           // the chains in lanes 0..2
-    std::array<Distortion<Vec>, numChains> distortions; // four samples of one chain
-    std::array<Compressor<Vec>, numChains> gainLaws;    // gain and gain law, four samples of one chain
-    std::array<Compressor<float>, numChains> envelopes; // each chain's envelope, sample by sample
+    Equaliser<Vec> equaliser;                                   // the chains in lanes 0..2
+    std::array<Distortion<float>, numChains> distortions;       // each chain's colour and drive
+    std::array<CompressorGainLaw<float>, numChains> gainLaws;   // each chain's gain and law
+    std::array<CompressorEnvelope<float>, numChains> envelopes; // each chain's envelope, sample by sample
     LaneMath math;
+    const wide::Kernels* kernels = &wide::widest();
 
-    alignas (16) float work[maxBlockSize] {};
-    alignas (16) float envelopeWork[maxBlockSize] {};
+    alignas (64) float envelopeWork[maxBlockSize] {};
 };
 } // namespace quorvane::dsp

@@ -5,6 +5,8 @@
 // evaluates each lane with the C library's scalar function (bit-identical to
 // scalar code), `fast` uses the lanes' own functions (VectorMath.h).
 
+#include "MathMode.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +72,8 @@ inline Vec splat (float x) noexcept { return { _mm_set1_ps (x) }; }
 inline Vec make (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
 inline Vec load (const float* p) noexcept { return { _mm_load_ps (p) }; }
 inline void store (float* p, Vec a) noexcept { _mm_store_ps (p, a.v); }
+inline Vec loadUnaligned (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+inline void storeUnaligned (float* p, Vec a) noexcept { _mm_storeu_ps (p, a.v); }
 inline Vec operator+ (Vec a, Vec b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Vec operator- (Vec a, Vec b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline Vec operator* (Vec a, Vec b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
@@ -78,7 +82,6 @@ inline Vec abs (Vec a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a
 inline Vec operator- (Vec a) noexcept { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
 inline Mask greaterThan (Vec a, Vec b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
 inline Mask greaterOrEqual (Vec a, Vec b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
-inline Mask lessThan (Vec a, Vec b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
 inline Mask loadMask (const std::uint32_t* p) noexcept { return { _mm_load_ps (reinterpret_cast<const float*> (p)) }; }
 inline Vec select (Mask m, Vec ifTrue, Vec ifFalse) noexcept
 {
@@ -119,6 +122,8 @@ inline Vec splat (float x) noexcept { return { { x, x, x, x } }; }
 inline Vec make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
 inline Vec load (const float* p) noexcept { Vec r; std::memcpy (r.v, p, sizeof (r.v)); return r; }
 inline void store (float* p, Vec a) noexcept { std::memcpy (p, a.v, sizeof (a.v)); }
+inline Vec loadUnaligned (const float* p) noexcept { return load (p); }
+inline void storeUnaligned (float* p, Vec a) noexcept { store (p, a); }
 
 template <typename Op>
 inline Vec map2 (Vec a, Vec b, Op op) noexcept
@@ -144,7 +149,6 @@ inline Vec abs (Vec a) noexcept { return map2 (a, a, [] (float x, float) { retur
 inline Vec operator- (Vec a) noexcept { return map2 (a, a, [] (float x, float) { return -x; }); }
 inline Mask greaterThan (Vec a, Vec b) noexcept { return compare (a, b, [] (float x, float y) { return x > y; }); }
 inline Mask greaterOrEqual (Vec a, Vec b) noexcept { return compare (a, b, [] (float x, float y) { return x >= y; }); }
-inline Mask lessThan (Vec a, Vec b) noexcept { return compare (a, b, [] (float x, float y) { return x < y; }); }
 inline Mask loadMask (const std::uint32_t* p) noexcept { Mask r; std::memcpy (r.v, p, sizeof (r.v)); return r; }
 inline Vec select (Mask m, Vec ifTrue, Vec ifFalse) noexcept
 {
@@ -223,15 +227,6 @@ inline Vec fastTanh (Vec) noexcept;
 inline Vec fastExp (Vec) noexcept;
 inline Vec fastSin (Vec) noexcept;
 inline Vec fastPowOfAtLeastOne (Vec, Vec) noexcept;
-
-/** Whether the transcendental functions evaluate each lane with the C library. */
-enum class MathMode
-{
-    exact,
-    fast
-};
-
-constexpr bool hasFastMath() noexcept { return true; }
 
 template <typename Fn>
 inline Vec eachLane (Vec a, Fn fn) noexcept

@@ -18,37 +18,12 @@ inline float softClipStage (float sample, float gain) noexcept
     return juce::jlimit (-1.0f, 1.0f, static_cast<float> (y));
 }
 
-/** softClipStage on the two channels of a frame at once. */
-inline void softClipPair (float& first, float& second, float gain) noexcept
-{
-#if QUORVANE_LANES_SSE2
-    auto x = _mm_setr_ps (first, second, 0.0f, 0.0f);
-    x = _mm_and_ps (x, _mm_cmpord_ps (x, x)); // NaN becomes silence
-    x = _mm_mul_ps (x, _mm_set1_ps (gain));
-    x = _mm_max_ps (_mm_min_ps (x, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
-
-    const auto xd = _mm_cvtps_pd (x);
-    const auto cube = _mm_mul_pd (_mm_mul_pd (xd, xd), xd);
-    const auto yd = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (1.5), xd), _mm_mul_pd (_mm_set1_pd (0.5), cube));
-
-    auto y = _mm_cvtpd_ps (yd);
-    y = _mm_max_ps (_mm_min_ps (y, _mm_set1_ps (1.0f)), _mm_set1_ps (-1.0f));
-
-    alignas (16) float out[4];
-    _mm_store_ps (out, y);
-    first = out[0];
-    second = out[1];
-#else
-    first = softClipStage (first, gain);
-    second = softClipStage (second, gain);
-#endif
-}
 } // namespace quorvane
 
 namespace quorvane::dsp
 {
-/** A level in decibels and the cubic soft clip, applied to whole frames so the
-    channels of a stereo frame are clipped together. */
+/** A level in decibels and the cubic soft clip, over blocks: four samples at
+    a time, each as softClipStage computes it. */
 class SoftClip
 {
 public:
@@ -60,13 +35,25 @@ public:
         gain = gainFromDecibels (decibels);
     }
 
-    void processFrame (float* const* channels, int numChannels, int index) const noexcept
+    void process (float* x, int numSamples) const noexcept
     {
-        if (numChannels == 2)
-            softClipPair (channels[0][index], channels[1][index], gain);
-        else
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][index] = softClipStage (channels[ch][index], gain);
+        int n = 0;
+#if QUORVANE_LANES_SSE2
+        const auto g = _mm_set1_ps (gain), one = _mm_set1_ps (1.0f), minusOne = _mm_set1_ps (-1.0f);
+        const auto oneAndHalf = _mm_set1_pd (1.5), half = _mm_set1_pd (0.5);
+        const auto clipHalf = [&] (__m128d xd)
+        { return _mm_cvtpd_ps (_mm_sub_pd (_mm_mul_pd (oneAndHalf, xd), _mm_mul_pd (half, _mm_mul_pd (_mm_mul_pd (xd, xd), xd)))); };
+        for (; n + 4 <= numSamples; n += 4)
+        {
+            auto v = _mm_loadu_ps (x + n);
+            v = _mm_and_ps (v, _mm_cmpord_ps (v, v)); // NaN becomes silence
+            v = _mm_max_ps (_mm_min_ps (_mm_mul_ps (v, g), one), minusOne);
+            auto y = _mm_movelh_ps (clipHalf (_mm_cvtps_pd (v)), clipHalf (_mm_cvtps_pd (_mm_movehl_ps (v, v))));
+            _mm_storeu_ps (x + n, _mm_max_ps (_mm_min_ps (y, one), minusOne));
+        }
+#endif
+        for (; n < numSamples; ++n)
+            x[n] = softClipStage (x[n], gain);
     }
 
 private:

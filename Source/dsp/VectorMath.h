@@ -6,6 +6,7 @@
 // tests/dsp/VectorMathTests.cpp.
 
 #include "LaneMath.h"
+#include "VectorMathCoefficients.h"
 
 namespace quorvane::lanes
 {
@@ -122,7 +123,7 @@ inline Vec fastTanh (Vec x) noexcept
 }
 
 /** Largest |x| for which fastSin reduces its argument exactly. */
-constexpr float fastSinExactRange = 8192.0f;
+constexpr float fastSinExactRange = coefficients::sinExactRange;
 
 /** sin (x); lanes beyond +-8192 (never met in the colours) take the C library's path. */
 inline Vec fastSin (Vec x) noexcept

@@ -13,41 +13,12 @@ ColumnValues readColumn (const EngineSettings& settings, Column column) noexcept
     return v;
 }
 
-namespace
-{
-// The engine's starting bands: spread over the spectrum, band 4 a high shelf.
-constexpr std::array<float, 4> initialBandFrequencies { 100.0f, 500.0f, 2000.0f, 12000.0f };
-constexpr float initialQ = 0.7f;
-
-void resetColumn (ColumnSettings& column, float pan) noexcept
-{
-    for (auto* value : { &column.flip, &column.phase, &column.mute, &column.volumeDb, &column.bandSelector,
-                         &column.lowShelf, &column.colour, &column.driveDb, &column.character,
-                         &column.compressorGainDb })
-        *value = 0.0f;
-    column.pan = pan;
-    column.highShelf = 1.0f;
-    for (size_t band = 0; band < column.bands.size(); ++band)
-    {
-        column.bands[band].frequency = initialBandFrequencies[band];
-        column.bands[band].q = initialQ;
-        column.bands[band].gainDb = 0.0f;
-    }
-}
-
-} // namespace
 } // namespace quorvane
 
-void EngineSettings::resetToInitialValues() noexcept
+EngineSettings::EngineSettings() noexcept
 {
-    quorvane::resetColumn (mid, quorvane::midPanDefault);
-    quorvane::resetColumn (left, quorvane::leftPanDefault);
-    quorvane::resetColumn (right, quorvane::rightPanDefault);
-    width = 0.0f;
-    sync = 1.0f;
-    input = 0.0f;
-    mix = 100.0f;
-    output = 0.0f;
+    size_t index = 0;
+    forEachInParameterOrder ([&index] (RelaxedFloat& value) { value = quorvane::parameterDefaults[index++]; });
 }
 
 quorvane::ColumnSettings& EngineSettings::column (quorvane::Column c) noexcept

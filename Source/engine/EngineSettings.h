@@ -107,11 +107,8 @@ struct EngineSettings
     quorvane::ColumnSettings mid, left, right;
     RelaxedFloat sync, input, mix, output;
 
-    EngineSettings() noexcept { resetToInitialValues(); }
-
-    /** The engine's own starting point: bands spread over the spectrum and the
-        usual pans. Replaced by the parameter values before any audio. */
-    void resetToInitialValues() noexcept;
+    /** Every value at its parameter's default. */
+    EngineSettings() noexcept;
 
     quorvane::ColumnSettings& column (quorvane::Column c) noexcept;
     const quorvane::ColumnSettings& column (quorvane::Column c) const noexcept;
@@ -138,6 +135,15 @@ struct EngineSettings
 
 namespace quorvane
 {
+/** The catalogue's defaults in parameter order: the one set of starting values. */
+constexpr std::array<float, numParameters> parameterDefaults {
+#define QUORVANE_COLUMN_DEFAULT(col, Col, Word, name, kind, def) def,
+#define QUORVANE_GLOBAL_DEFAULT(id, name, kind, def) def,
+    QUORVANE_ALL_PARAMETERS (QUORVANE_COLUMN_DEFAULT, QUORVANE_GLOBAL_DEFAULT)
+#undef QUORVANE_COLUMN_DEFAULT
+#undef QUORVANE_GLOBAL_DEFAULT
+};
+
 /** One column's values as plain floats, named by the words of the column
     template. */
 struct ColumnValues

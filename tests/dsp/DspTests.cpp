@@ -220,14 +220,13 @@ void randomiseSomeSettings (EngineSettings& s, juce::Random& random, int howMany
 
 namespace
 {
-using EnginePath = QuorvaneMidSideProcessor<float>::Path;
 using lanes::MathMode;
 
 struct PathCase
 {
     const char* name;
-    EnginePath path;
     MathMode mode;
+    int width; // floats per vector of the colours and gain law
     float tolerance; // relative to max (1, |expected|); 0 means bit-identical
 };
 
@@ -237,7 +236,8 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 {
     QuorvaneMidSideProcessor<float> engine;
     ReferenceEngine reference;
-    engine.setProcessingPath (c.path, c.mode);
+    engine.setMathMode (c.mode);
+    EXPECT_TRUE (engine.setVectorWidth (c.width));
     prepareEngine (engine, 48000.0, 512, channels);
     reference.prepare (48000.0, 512, channels);
     EngineSettings settings;
@@ -269,6 +269,9 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
         expected.makeCopyOf (view);
 
         processEngine (engine, view);
+        // The bound holds for the wet signal; the output stage scales a
+        // difference by its gain and the soft clip's slope (at most 1.5).
+        const auto tolerance = c.tolerance * 1.5f * std::max (1.0f, gainFromDecibels (settings.output));
         for (int n = 0; n < length; ++n)
         {
             float frame[2] = { expected.getSample (0, n), channels > 1 ? expected.getSample (1, n) : 0.0f };
@@ -279,9 +282,9 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
                 if (c.tolerance == 0.0f)
                     EXPECT_EQ (got, want) << "round " << round << " sample " << n;
                 else
-                    EXPECT_LE (std::abs (got - want), c.tolerance * std::max (1.0f, std::abs (want)))
+                    EXPECT_LE (std::abs (got - want), tolerance * std::max (1.0f, std::abs (want)))
                         << "round " << round << " sample " << n;
-                if (c.tolerance == 0.0f ? got != want : std::abs (got - want) > c.tolerance * std::max (1.0f, std::abs (want)))
+                if (c.tolerance == 0.0f ? got != want : std::abs (got - want) > tolerance * std::max (1.0f, std::abs (want)))
                     return compared;
                 ++compared;
             }
@@ -293,21 +296,21 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
 
 TEST (EngineEquivalence, EveryPathMatchesPerSampleRecomputation)
 {
-    // Scalar chains and lanes with exact math must be bit-identical to the
-    // model. The lanes' own vector functions are within two units in the
+    // With exact math the engine must be bit-identical to the model. The lanes' own vector functions are within two units in the
     // last place of the C library's; with every gain at random, up to +24 dB
     // of compressor gain and the +6 dB matrix after the distortion magnify
     // that to a few 1e-6 of the engine's output.
-    const PathCase cases[] = {
-        { "scalar", EnginePath::scalar, MathMode::exact, 0.0f },
-        { "lanes, exact math", EnginePath::lanes, MathMode::exact, 0.0f },
-        { "lanes, fast math", EnginePath::lanes, MathMode::fast, 5.0e-6f },
-    };
-    for (const auto& c : cases)
+    // Every vector width the processor offers passes the same checks.
+    for (const auto* kernels : quorvane::dsp::wide::available())
+    for (const auto& c : { PathCase { "exact math", MathMode::exact, 0, 0.0f }, PathCase { "fast math", MathMode::fast, 0, 5.0e-6f } })
         for (int channels : { 2, 1 })
         {
-            SCOPED_TRACE (juce::String (c.name) + ", channels " + juce::String (channels));
-            EXPECT_GT (compareWithReference (c, channels, 200, (juce::uint32) (17 * channels)), 10000);
+            if (kernels == nullptr)
+                continue;
+            auto withWidth = c;
+            withWidth.width = kernels->width;
+            SCOPED_TRACE (juce::String (c.name) + ", " + kernels->name + ", channels " + juce::String (channels));
+            EXPECT_GT (compareWithReference (withWidth, channels, 200, (juce::uint32) (17 * channels)), 10000);
         }
 }
 
@@ -320,7 +323,7 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         SCOPED_TRACE (colour);
         QuorvaneMidSideProcessor<float> engine;
         ReferenceEngine reference;
-        engine.setProcessingPath (EnginePath::lanes, MathMode::exact);
+        engine.setMathMode (MathMode::exact);
         prepareEngine (engine, 44100.0, 256, 2);
         reference.prepare (44100.0, 256, 2);
         EngineSettings s;
@@ -333,6 +336,7 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         s.right.character = (float) ((colour + 4) % 5);
         for (auto* gain : { &s.mid.compressorGainDb, &s.left.compressorGainDb, &s.right.compressorGainDb, &s.mid.driveDb })
             *gain = 12.0f;
+        s.width = 60.0f; // at 44.1 kHz the width delay falls between samples
 
         juce::Random random (colour + 40);
         juce::AudioBuffer<float> buffer (2, 64);
@@ -369,17 +373,21 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
     }
 }
 
-TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfTheScalarPath)
+TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfExactMath)
 {
     // The plug-in's output with every stage busy at ordinary settings, for each
     // colour and character, on noise, a sine sweep and full-scale squares.
+    for (const auto* kernels : quorvane::dsp::wide::available())
     for (int colour = 0; colour < 5; ++colour)
     for (float driveDb : { 0.0f, 3.0f, 6.0f })
     {
-        SCOPED_TRACE (juce::String (colour) + " at " + juce::String (driveDb) + " dB");
+        if (kernels == nullptr)
+            continue;
+        SCOPED_TRACE (juce::String (colour) + " at " + juce::String (driveDb) + " dB, " + kernels->name);
         TWQuorvaneMidSideProcessorAudioProcessor scalar, fast;
-        scalar.engine.setProcessingPath (EnginePath::scalar, MathMode::exact);
-        fast.engine.setProcessingPath (EnginePath::lanes, MathMode::fast);
+        scalar.engine.setMathMode (MathMode::exact);
+        fast.engine.setMathMode (MathMode::fast);
+        ASSERT_TRUE (fast.engine.setVectorWidth (kernels->width));
         for (auto* p : { &scalar, &fast })
         {
             for (const auto& spec : parameterSpecs())
@@ -428,5 +436,42 @@ TEST (EngineEquivalence, FastMathOutputStaysWithinAFewMillionthsOfTheScalarPath)
         // One unit in the last place of a vector function, carried through the
         // drive, the compressor gain, the matrix and the output stage.
         EXPECT_LE (worst, driveDb == 0.0f ? 2.0e-6f : 4.0e-6f);
+    }
+}
+
+TEST (EngineEquivalence, EveryVectorWidthGivesTheSameBits)
+{
+    // The fast functions are ours at every width, without fused multiply-adds,
+    // so the plug-in sounds the same on every processor.
+    const auto render = [] (int width)
+    {
+        QuorvaneMidSideProcessor<float> engine;
+        engine.setMathMode (MathMode::fast);
+        EXPECT_TRUE (engine.setVectorWidth (width));
+        prepareEngine (engine, 48000.0, 512, 2);
+        EngineSettings settings;
+        setDefaults (settings);
+        juce::Random random (99);
+        juce::AudioBuffer<float> all (2, 100 * 256);
+        for (int round = 0; round < 100; ++round)
+        {
+            randomiseSomeSettings (settings, random, 1 + random.nextInt (6));
+            engine.setSettings (settings);
+            juce::AudioBuffer<float> view (all.getArrayOfWritePointers(), 2, round * 256, 256);
+            fillNoise (view, random, 0.2f + random.nextFloat());
+            processEngine (engine, view);
+        }
+        return all;
+    };
+    const auto narrowest = render (4);
+    for (const auto* kernels : quorvane::dsp::wide::available())
+    {
+        if (kernels == nullptr)
+            continue;
+        SCOPED_TRACE (kernels->name);
+        const auto wide = render (kernels->width);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (wide.getReadPointer (ch), narrowest.getReadPointer (ch),
+                                    sizeof (float) * (size_t) wide.getNumSamples()), 0);
     }
 }

@@ -343,16 +343,21 @@ TEST (Chain, LaneChainsAreThreeFloatChainsToTheBit)
     }
 
     const juce::dsp::ProcessSpec spec { 48000.0, 512, 1 };
+    for (const auto* kernels : wide::available())
     for (const auto mode : { lanes::MathMode::exact, lanes::MathMode::fast })
     {
+        if (kernels == nullptr)
+            continue; // a width this processor lacks
+        SCOPED_TRACE (kernels->name);
         LaneChains laneChains;
         laneChains.prepare (spec);
         laneChains.setMath ({ mode });
-        std::array<Chain<float>, 3> floatChains;
+        ASSERT_TRUE (laneChains.setVectorWidth (kernels->width));
+        std::array<Chain, 3> floatChains;
         for (int chain = 0; chain < 3; ++chain)
         {
             floatChains[(size_t) chain].prepare (spec);
-            floatChains[(size_t) chain].set (0, settings[(size_t) chain]);
+            floatChains[(size_t) chain].set (settings[(size_t) chain]);
             laneChains.set (chain, settings[(size_t) chain]);
         }
 

@@ -82,6 +82,7 @@ void restoreAndCheck (const std::uint8_t* data, std::size_t size)
     checkReadState (data, sizeInBytes, processor);
     processor.setStateInformation (data, sizeInBytes);
 
+    processor.engine.applyMovedValues(); // as before its next sub-block
     const auto settings = engineValues (processor.engine.getSettings());
     const auto& specs = quorvane::parameterSpecs();
     for (size_t i = 0; i < specs.size(); ++i)

@@ -79,22 +79,26 @@ TEST (ProcessorShell, ListensToEveryParameterExactlyOnce)
     }
 }
 
-TEST (ProcessorShell, AnyChangeCopiesAllValuesIntoTheEngine)
+TEST (ProcessorShell, MovedValuesReachTheEngineBeforeItsNextSubBlock)
 {
     TWQuorvaneMidSideProcessorAudioProcessor processor;
-    // The engine starts from its own values, which differ from the parameters.
-    EXPECT_NE (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
-
-    setParameter (processor, midVolID, 6.0f);
+    // One set of starting values: the engine starts from the parameters' defaults.
     EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
+
+    // A change only marks the parameter; the engine reads it when it next runs.
+    setParameter (processor, midVolID, 6.0f);
+    EXPECT_FLOAT_EQ (processor.engine.getSettings().mid.volumeDb, 0.0f);
+    EXPECT_EQ (settingsInOrder (settingsTakenByEngine (processor)), parameterValuesInOrder (processor));
     EXPECT_FLOAT_EQ (processor.engine.getSettings().mid.volumeDb, 6.0f);
 
-    // A parameter the audio path never reads still reloads the whole record.
+    // Only the values that moved are read again.
     auto disturbed = processor.engine.getSettings();
     disturbed.right.bands[2].q = 9.0f;
     processor.engine.setSettings (disturbed);
     setParameter (processor, syncID, 0.0f);
-    EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), parameterValuesInOrder (processor));
+    const auto& taken = settingsTakenByEngine (processor);
+    EXPECT_FLOAT_EQ (taken.right.bands[2].q, 9.0f);
+    EXPECT_FLOAT_EQ (taken.sync, 0.0f);
 }
 
 TEST (ProcessorShell, PrepareEndsWithTheCurrentParameterValues)

@@ -36,7 +36,7 @@ TEST (SoftClipStage, SmallSignalGainClampAndNaN)
         EXPECT_NEAR (quorvane::softClipStage (c.in, c.gain), c.out, c.tolerance) << c.in << " x " << c.gain;
 }
 
-TEST (SoftClipStage, PairMatchesTheSingleSampleStageBitForBit)
+TEST (SoftClipStage, BlocksMatchTheSingleSampleStageBitForBit)
 {
     juce::Random random (12);
     std::vector<float> values { 0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 3.0f, -1e-30f,
@@ -45,14 +45,20 @@ TEST (SoftClipStage, PairMatchesTheSingleSampleStageBitForBit)
     for (int i = 0; i < 20000; ++i)
         values.push_back ((random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 4.0f : 1.0f));
 
-    for (size_t i = 0; i + 1 < values.size(); ++i)
-        for (float gain : { 1.0f, 0.0630957f, 15.848932f })
+    // Every offset and a length that is not a whole number of vectors.
+    for (size_t offset : { 0, 1, 2, 3 })
+        for (float gainDb : { 0.0f, -24.0f, 24.0f })
         {
-            auto a = values[i], b = values[i + 1];
-            quorvane::softClipPair (a, b, gain);
-            const auto ea = quorvane::softClipStage (values[i], gain), eb = quorvane::softClipStage (values[i + 1], gain);
-            ASSERT_EQ (std::memcmp (&a, &ea, sizeof (float)), 0) << values[i] << " x " << gain;
-            ASSERT_EQ (std::memcmp (&b, &eb, sizeof (float)), 0) << values[i + 1] << " x " << gain;
+            quorvane::dsp::SoftClip clip;
+            clip.setGainDecibels (gainDb);
+            const auto gain = quorvane::gainFromDecibels (gainDb);
+            std::vector<float> block (values.begin() + (long) offset, values.end());
+            clip.process (block.data(), (int) block.size());
+            for (size_t i = 0; i < block.size(); ++i)
+            {
+                const auto expected = quorvane::softClipStage (values[i + offset], gain);
+                ASSERT_EQ (std::memcmp (&block[i], &expected, sizeof (float)), 0) << values[i + offset] << " at " << gainDb << " dB";
+            }
         }
 }
 

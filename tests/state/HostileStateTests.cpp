@@ -42,7 +42,7 @@ TEST (HostileState, ValuesThatAreNotNumbersGiveTheDefaultAndInfinitiesAreLimited
         processor.setStateInformation (state.getData(), (int) state.getSize());
 
         EXPECT_EQ (parameterValue (processor, midVolID), c.expected);
-        EXPECT_EQ (processor.engine.getSettings().mid.volumeDb.load(), c.expected);
+        EXPECT_EQ (settingsTakenByEngine (processor).mid.volumeDb.load(), c.expected);
         EXPECT_EQ (parameterValue (processor, widthID), 40.0f) << "a parameter the state does not mention keeps its value";
 
         const auto out = processConstant (processor, 2, 64, 0.5f);

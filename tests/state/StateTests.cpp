@@ -99,7 +99,7 @@ TEST (State, RoundTripRestoresEveryValueAndTheEngine)
     target.setStateInformation (saved.getData(), (int) saved.getSize());
 
     EXPECT_EQ (parameterValuesInOrder (target), expected);
-    EXPECT_EQ (settingsInOrder (target.engine.getSettings()), expected);
+    EXPECT_EQ (settingsInOrder (settingsTakenByEngine (target)), expected);
     EXPECT_EQ (saveState (target), saved);
 }
 
@@ -134,12 +134,12 @@ TEST (State, MalformedInputChangesNothing)
         processor.prepareToPlay (44100.0, 64);
         moveEveryParameter (processor, 21);
         const auto before = saveState (processor);
-        const auto settingsBefore = settingsInOrder (processor.engine.getSettings());
+        const auto settingsBefore = settingsInOrder (settingsTakenByEngine (processor));
 
         processor.setStateInformation (c.bytes.getData(), (int) c.bytes.getSize());
 
         EXPECT_EQ (saveState (processor), before);
-        EXPECT_EQ (settingsInOrder (processor.engine.getSettings()), settingsBefore);
+        EXPECT_EQ (settingsInOrder (settingsTakenByEngine (processor)), settingsBefore);
     }
 
     TWQuorvaneMidSideProcessorAudioProcessor processor;
@@ -164,7 +164,7 @@ TEST (State, PartialAndOutOfRangeStates)
     EXPECT_FLOAT_EQ (parameterValue (processor, midFilterQ1ID), 0.7f);
     // Parameters missing from the state keep their current value.
     EXPECT_FLOAT_EQ (parameterValue (processor, rightVolID), -3.0f);
-    EXPECT_FLOAT_EQ (processor.engine.getSettings().mid.volumeDb, 6.0f);
+    EXPECT_FLOAT_EQ (settingsTakenByEngine (processor).mid.volumeDb, 6.0f);
 
     const auto text = stateText (saveState (processor));
     EXPECT_TRUE (text.contains (R"(<PARAM id="notAParameter" value="3"/>)"));

@@ -163,6 +163,7 @@ TEST (Concurrency, ProcessingAutomationAndStateRestoreRunTogether)
 
     // Still consistent afterwards: the engine holds the parameters' values.
     processor.setStateInformation (states[1].getData(), (int) states[1].getSize());
+    processor.engine.applyMovedValues(); // as before its next sub-block
     EXPECT_EQ (processor.engine.getSettings().mid.driveDb.load(), 24.0f);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("width")->load(), 100.0f);
 }

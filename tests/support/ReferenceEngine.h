@@ -27,8 +27,21 @@ public:
         delay.setDelay (0.008f * sampleRate);
     }
 
-    /** One stereo (or mono) frame of the wet signal, in place. */
+    /** One stereo (or mono) frame through the whole path, in place: input
+        stage, wet signal, mix and output stage. */
     void processFrame (float* frame, int channels)
+    {
+        float dry[2] {};
+        for (int ch = 0; ch < channels; ++ch)
+            frame[ch] = dry[ch] = softClip (frame[ch], settings.input.load());
+        processWetFrame (frame, channels);
+        const auto m = settings.mix.load() / 100.0f;
+        for (int ch = 0; ch < channels; ++ch)
+            frame[ch] = softClip ((1.0f - m) * dry[ch] + m * frame[ch], settings.output.load());
+    }
+
+    /** The wet signal of one frame, in place. */
+    void processWetFrame (float* frame, int channels)
     {
         float even = 0, odd = 0;
         for (int ch = 0; ch < channels; ch += 2)
@@ -79,6 +92,14 @@ public:
     }
 
 private:
+    static float softClip (float x, float gainDb)
+    {
+        if (std::isnan (x))
+            x = 0.0f;
+        const auto clamped = (double) juce::jlimit (-1.0f, 1.0f, x * juce::Decibels::decibelsToGain (gainDb));
+        return juce::jlimit (-1.0f, 1.0f, (float) (1.5 * clamped - 0.5 * (clamped * clamped * clamped)));
+    }
+
     struct Bank
     {
         std::array<juce::dsp::IIR::Filter<float>, 6> filters;

@@ -53,6 +53,14 @@ inline void setDefaults (EngineSettings& s)
     s.forEachInParameterOrder ([&] (RelaxedFloat& value) { value = specs[index++].defaultValue; });
 }
 
+/** The engine's values once it has taken the parameters that moved, as it
+    does before each sub-block. */
+inline const EngineSettings& settingsTakenByEngine (TWQuorvaneMidSideProcessorAudioProcessor& processor)
+{
+    processor.engine.applyMovedValues();
+    return processor.engine.getSettings();
+}
+
 inline void prepareEngine (QuorvaneMidSideProcessor<float>& engine, double sampleRate, int blockSize, int channels)
 {
     engine.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) channels });
