@@ -145,11 +145,7 @@ void QuorvaneMidSideProcessor<SampleType>::_applyColumn (Column column, StageSet
     if (has (stage::shelves))
         chain.setShelves (isOn (c.lowShelf), isOn (c.highShelf));
     if (has (stage::colour))
-    {
         chain.setColour (colourFromValue (c.colour), c.driveDb.load());
-        laneColours.setColour ((int) column, colourFromValue (c.colour));
-        laneColours.setDriveDecibels ((int) column, c.driveDb.load());
-    }
     if (has (stage::compressor))
         chain.setCompressor (selectorIndexFromValue (c.character), c.compressorGainDb.load());
 }
@@ -239,7 +235,8 @@ void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
     const dsp::LaneChains::Buffers buffers { chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() };
     chains.equalise (buffers, numSamples);
     if (harmonicStages != nullptr)
-        harmonicStages->colour (buffers, numSamples, laneColours, laneMath);
+        harmonicStages->colour (buffers, numSamples,
+                                [this] (int c, float* x, int n) { chains.colour (c, x, n); });
     else
         for (int c = 0; c < dsp::LaneChains::numChains; ++c)
             chains.colour (c, buffers[(size_t) c], numSamples);

@@ -60,11 +60,7 @@ public:
 
     /** Exact math evaluates each lane with the C library (bit-identical to the
         plain per-sample computation); fast math uses the lanes' own functions. */
-    void setMathMode (quorvane::lanes::MathMode mode) noexcept
-    {
-        chains.setMath ({ mode });
-        laneMath = { mode };
-    }
+    void setMathMode (quorvane::lanes::MathMode mode) noexcept { chains.setMath ({ mode }); }
 
     /** Runs the stages that make harmonics (input clip, colours, output clip)
         through `stages` at their higher rate, or at the engine's own rate for
@@ -80,6 +76,7 @@ public:
 
 private:
     static constexpr int subBlockSize = quorvane::dsp::LaneChains::maxBlockSize;
+    static_assert (subBlockSize <= quorvane::HarmonicStages::maxBlockSize);
     using Block = juce::dsp::AudioBlock<SampleType>;
 
     void _applyStages (quorvane::StageSet stages) noexcept;
@@ -101,12 +98,7 @@ private:
 
     quorvane::dsp::SoftClip inputStage, outputStage;
     float inputGain = 1.0f, outputGain = 1.0f;
-
-    // The colours of the Mid, Left and Right chains in lanes 0 to 2, for the
-    // stages at a higher rate.
-    quorvane::HarmonicStages* harmonicStages = nullptr;
-    quorvane::dsp::Distortion<quorvane::lanes::Vec> laneColours;
-    quorvane::dsp::LaneMath laneMath;
+    quorvane::HarmonicStages* harmonicStages = nullptr; // or the stages at the engine's rate
     quorvane::dsp::ChannelStrip<SampleType> strip;
     quorvane::dsp::LaneChains chains; // mid, left, right
     quorvane::dsp::FixedDelay widthDelay;

@@ -58,9 +58,11 @@ float safeForFilters (float x) noexcept
 }
 } // namespace
 
-void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate, int maxBlockSize)
+void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate, int blockSize)
 {
-    maxBlockSize = juce::jmax (1, maxBlockSize);
+    // The colours' scratch holds the engine's sub-blocks at the highest factor.
+    jassert (blockSize <= HarmonicStages::maxBlockSize);
+    const auto maxBlockSize = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
     inputStage.prepare (factor, mode, maxBlockSize, hostRate);
     colourStage.prepare (factor, mode, maxBlockSize, hostRate);
     outputStage.prepare (factor, mode, maxBlockSize, hostRate);
@@ -127,16 +129,22 @@ void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int 
     unpackFrames (channels, numChannels, numSamples);
 }
 
-void HarmonicStages::colour (const std::array<float*, 3>& chains, int numSamples,
-                             const dsp::Distortion<Vec>& colours, const dsp::LaneMath& math) noexcept
+void HarmonicStages::takeApart (const Vec* up, int numSamples) noexcept
 {
-    packFrames (chains.data(), 3, numSamples);
-    auto* up = colourStage.upsample (frames.data(), numSamples);
-    const auto upSamples = numSamples * colourStage.getFactor();
-    for (int n = 0; n < upSamples; ++n)
-        up[n] = colours.processSample (up[n], math);
-    colourStage.downsample (frames.data(), numSamples);
-    unpackFrames (chains.data(), 3, numSamples);
+    alignas (16) float frame[lanes::count];
+    for (int n = 0; n < numSamples; ++n)
+    {
+        lanes::store (frame, up[n]);
+        for (size_t c = 0; c < highRateChains.size(); ++c)
+            highRateChains[c][(size_t) n] = frame[c];
+    }
+}
+
+void HarmonicStages::putTogether (Vec* up, int numSamples) const noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        up[n] = lanes::make (highRateChains[0][(size_t) n], highRateChains[1][(size_t) n], highRateChains[2][(size_t) n],
+                             0.0f);
 }
 
 void HarmonicStages::alignDry (float* const* channels, int numChannels, int numSamples) noexcept

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/Distortion.h"
 #include "engine/FrameOversampler.h"
 
 #include <vector>
@@ -19,7 +18,7 @@ class HarmonicStages
 public:
     using Vec = lanes::Vec;
 
-    void prepare (int factor, OversamplingMode mode, double hostRate, int maxBlockSize);
+    void prepare (int factor, OversamplingMode mode, double hostRate, int blockSize);
     void reset() noexcept;
 
     int getFactor() const noexcept { return colourStage.getFactor(); }
@@ -37,10 +36,25 @@ public:
         path's latency whole. */
     void clipOutput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
 
-    /** The colours of the Mid, Left and Right chains (lanes 0, 1 and 2 of
-        `colours`), in place. */
-    void colour (const std::array<float*, 3>& chains, int numSamples, const dsp::Distortion<Vec>& colours,
-                 const dsp::LaneMath& math) noexcept;
+    /** The colours of the Mid, Left and Right chains, in place:
+        `colourChain (chain, samples, numSamples)` colours one chain's samples
+        at the higher rate (at most maxBlockSize times the factor, a whole
+        number of the widest vectors, 64-byte aligned). */
+    template <typename ColourChain>
+    void colour (const std::array<float*, 3>& chains, int numSamples, ColourChain&& colourChain) noexcept
+    {
+        packFrames (chains.data(), 3, numSamples);
+        auto* up = colourStage.upsample (frames.data(), numSamples);
+        const auto upSamples = numSamples * colourStage.getFactor();
+        takeApart (up, upSamples);
+        for (int c = 0; c < 3; ++c)
+            colourChain (c, highRateChains[(size_t) c].data(), upSamples);
+        putTogether (up, upSamples);
+        colourStage.downsample (frames.data(), numSamples);
+        unpackFrames (chains.data(), 3, numSamples);
+    }
+
+    static constexpr int maxBlockSize = 64;
 
     /** Delays the dry signal by what colour() adds to the chains' path. */
     void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
@@ -55,9 +69,14 @@ private:
     void packFrames (const float* const* signals, int numSignals, int numSamples) noexcept;
     void unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept;
     void delayToWholeLatency (Vec* x, int numSamples) noexcept;
+    void takeApart (const Vec* up, int numSamples) noexcept;
+    void putTogether (Vec* up, int numSamples) const noexcept;
 
     FrameOversampler inputStage, colourStage, outputStage, dryStage;
     std::vector<Vec> frames;
+    // The three chains at the higher rate, one after the other, for the
+    // colours' widest vectors.
+    alignas (64) std::array<std::array<float, maxBlockSize * dsp::IirOversampler<Vec>::maxFactor>, 3> highRateChains {};
 
     // The output's extra delay at the higher rate: whole samples through a
     // ring, the fraction through a first-order allpass.
