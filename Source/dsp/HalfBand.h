@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace quorvane::dsp
 {
@@ -117,46 +118,79 @@ public:
     /** numSamples in, 2 * numSamples out; `in` and `out` may not overlap. */
     void upsample (const T* in, T* out, int numSamples) noexcept
     {
-        for (int n = 0; n < numSamples; ++n)
-        {
-            auto a = in[n], b = in[n];
-            runPaths (a, b);
-            out[2 * n] = a;
-            out[2 * n + 1] = b;
-        }
+        withCount ([&] (auto count) { run<decltype (count)::value, true> (in, out, numSamples); });
     }
 
     /** 2 * numSamples in, numSamples out; `out` may be `in`. */
     void downsample (const T* in, T* out, int numSamples) noexcept
     {
-        const auto half = splat<T> (0.5f);
-        for (int n = 0; n < numSamples; ++n)
-        {
-            auto a = in[2 * n + 1], b = in[2 * n];
-            runPaths (a, b);
-            out[n] = half * (a + b);
-        }
+        withCount ([&] (auto count) { run<decltype (count)::value, false> (in, out, numSamples); });
     }
 
 private:
-    // Both paths, section by section: path 0 takes a, path 1 takes b.
-    void runPaths (T& a, T& b) noexcept
+    // The number of sections as a constant, so that the loops unroll and the
+    // sections' memory stays in registers for a whole block.
+    template <typename Body>
+    void withCount (Body&& body) noexcept
     {
-        for (int i = 0; i < numCoefficients; i += 2)
+        switch (numCoefficients)
         {
-            a = allpass (i, a);
-            if (i + 1 < numCoefficients)
-                b = allpass (i + 1, b);
+            case 1: body (std::integral_constant<int, 1> {}); break;
+            case 2: body (std::integral_constant<int, 2> {}); break;
+            case 3: body (std::integral_constant<int, 3> {}); break;
+            case 4: body (std::integral_constant<int, 4> {}); break;
+            case 5: body (std::integral_constant<int, 5> {}); break;
+            case 6: body (std::integral_constant<int, 6> {}); break;
+            case 7: body (std::integral_constant<int, 7> {}); break;
+            case 8: body (std::integral_constant<int, 8> {}); break;
+            case 9: body (std::integral_constant<int, 9> {}); break;
+            case 10: body (std::integral_constant<int, 10> {}); break;
+            case 11: body (std::integral_constant<int, 11> {}); break;
+            case 12: body (std::integral_constant<int, 12> {}); break;
+            default: jassertfalse; break; // every design has one to twelve sections
         }
     }
 
-    T allpass (int i, T x) noexcept
+    template <int count, bool up>
+    void run (const T* in, T* out, int numSamples) noexcept
     {
-        const auto s = (size_t) i;
-        const auto y = coefficients[s] * (x - outputs[s]) + inputs[s];
-        inputs[s] = x;
-        outputs[s] = y;
-        return y;
+        static_assert (count <= HalfBandDesign::maxCoefficients);
+        T c[count], x1[count], y1[count];
+        for (int i = 0; i < count; ++i)
+        {
+            c[i] = coefficients[(size_t) i];
+            x1[i] = inputs[(size_t) i];
+            y1[i] = outputs[(size_t) i];
+        }
+        // Both paths, section by section: path 0 takes a, path 1 takes b.
+        const auto half = splat<T> (0.5f);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto a = up ? in[n] : in[2 * n + 1];
+            auto b = up ? in[n] : in[2 * n];
+            for (int i = 0; i < count; ++i)
+            {
+                auto& x = (i % 2 == 0) ? a : b;
+                const auto y = c[i] * (x - y1[i]) + x1[i];
+                x1[i] = x;
+                y1[i] = y;
+                x = y;
+            }
+            if constexpr (up)
+            {
+                out[2 * n] = a;
+                out[2 * n + 1] = b;
+            }
+            else
+            {
+                out[n] = half * (a + b);
+            }
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            inputs[(size_t) i] = x1[i];
+            outputs[(size_t) i] = y1[i];
+        }
     }
 
     static constexpr auto maxCoefficients = (size_t) HalfBandDesign::maxCoefficients;
