@@ -26,6 +26,42 @@ const std::array<ParameterSpec, numParameters>& parameterSpecs()
     return specs;
 }
 
+namespace
+{
+// The ID globals by column and word; null where a column has no such parameter.
+using ColumnIDs = std::array<const juce::String*, columnTemplate.size()>;
+
+const std::array<ColumnIDs, columns.size()>& columnIDs()
+{
+    static const auto ids = []
+    {
+        std::array<ColumnIDs, columns.size()> table {};
+#define QUORVANE_COLUMN_ID(col, Col, Word, name, kind, def) \
+    table[(size_t) Column::col][(size_t) ColumnWord::Word] = &col##Word##ID;
+        QUORVANE_MID_COLUMN (QUORVANE_COLUMN_ID)
+        QUORVANE_LEFT_COLUMN (QUORVANE_COLUMN_ID)
+        QUORVANE_RIGHT_COLUMN (QUORVANE_COLUMN_ID)
+#undef QUORVANE_COLUMN_ID
+        return table;
+    }();
+
+    return ids;
+}
+} // namespace
+
+bool hasParameter (Column column, ColumnWord word)
+{
+    return columnIDs()[(size_t) column][(size_t) word] != nullptr;
+}
+
+const juce::String& parameterID (Column column, ColumnWord word)
+{
+    jassert (hasParameter (column, word));
+    static const juce::String none;
+    const auto* id = columnIDs()[(size_t) column][(size_t) word];
+    return id != nullptr ? *id : none;
+}
+
 juce::NormalisableRange<float> makeRange (RangeKind kind)
 {
     const auto spec = rangeSpecFor (kind);

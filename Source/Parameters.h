@@ -120,19 +120,59 @@ QUORVANE_ALL_PARAMETERS (QUORVANE_DECLARE_COLUMN_STRINGS, QUORVANE_DECLARE_GLOBA
 #undef QUORVANE_DECLARE_COLUMN_STRINGS
 #undef QUORVANE_DECLARE_GLOBAL_STRINGS
 
+// Every row of the column template once, Flip included, with no column: the
+// ROW macro takes the column entries' arguments, col and Col being none and None.
+#define QUORVANE_FOR_EACH_TEMPLATE_ROW(ROW) \
+    QUORVANE_SIDE_COLUMN_PREFIX (ROW, none, None) QUORVANE_COLUMN_TEMPLATE (ROW, none, None)
+
 namespace quorvane
 {
 constexpr int numParameters = 76;
+
+/** The three columns, in catalogue order. */
+enum class Column
+{
+    mid,
+    left,
+    right
+};
+
+constexpr std::array<Column, 3> columns { Column::mid, Column::left, Column::right };
 
 /** The words of the column template, in parameter order (Flip only exists in
     the side columns). */
 enum class ColumnWord
 {
 #define QUORVANE_COLUMN_WORD(col, Col, Word, name, kind, def) Word,
-    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_COLUMN_WORD, none, None)
-    QUORVANE_COLUMN_TEMPLATE (QUORVANE_COLUMN_WORD, none, None)
+    QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_COLUMN_WORD)
 #undef QUORVANE_COLUMN_WORD
 };
+
+/** One row of the column template. */
+struct TemplateRow
+{
+    ColumnWord word;
+    RangeKind kind;
+};
+
+/** The column template, in parameter order. */
+constexpr std::array columnTemplate {
+#define QUORVANE_TEMPLATE_ENTRY(col, Col, Word, name, kind, def) TemplateRow { ColumnWord::Word, RangeKind::kind },
+    QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_TEMPLATE_ENTRY)
+#undef QUORVANE_TEMPLATE_ENTRY
+};
+
+/** Whether the column has a parameter of this word: the Mid column has no Flip. */
+bool hasParameter (Column, ColumnWord);
+
+/** The ID global of a column's parameter. */
+const juce::String& parameterID (Column, ColumnWord);
+
+//==============================================================================
+// What people see for the colour and character numbers, by number. A number
+// outside the five entries shows the first.
+constexpr std::array<const char*, 5> colourNames { "Warm", "Tube", "Tape", "Amp", "Destroy" };
+constexpr std::array<const char*, 5> characterNames { "Soft", "Smooth", "Punch", "Hard", "Limit" };
 
 struct ParameterSpec
 {

@@ -8,6 +8,8 @@
 
 using Editor = TWQuorvaneMidSideProcessorAudioProcessorEditor;
 using namespace quorvane::editor;
+using quorvane::Column;
+using quorvane::columns;
 
 namespace
 {
@@ -97,12 +99,10 @@ void Editor::paint (juce::Graphics& g)
     g.drawImage (background, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
-juce::String Editor::formatFrequencyToString (float frequency) const { return frequencyText (frequency); }
-
 //==============================================================================
 // Controls by role.
 
-juce::String Editor::_idOf (Column column, const char* word) { return juce::String (prefixOf (column)) + word; }
+const juce::String& Editor::_idOf (Column column, quorvane::ColumnWord word) { return quorvane::parameterID (column, word); }
 
 Editor::KnobControl& Editor::knob (Column column, int knobRow) { return _controlsOf (column).knobs[(size_t) knobRow]; }
 
@@ -130,7 +130,7 @@ void Editor::initializeControls()
                                quorvane::fontFromTypeface (typefaces.smallerCaption, 11.0f),
                                quorvane::fontFromTypeface (typefaces.horizontalSliderCaption, 16.0f) };
 
-    widthControl.setUp (*this, valueTreeState, widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
+    widthControl.setUp (*this, valueTreeState, *widthKnobRow.id, widthKnobRow.format, _styleOf (widthKnobRow.look, fonts), {});
 
     for (auto column : columns)
         _setUpColumn (column, fonts);
@@ -153,7 +153,7 @@ void Editor::initializeControls()
     _setUpSwitch (sync, syncID, [this] { _syncClicked(); });
 
     for (size_t i = 0; i < bottomSliderRows.size(); ++i)
-        bottomSliders[i].setUp (*this, valueTreeState, bottomSliderRows[i].id, bottomSliderRows[i].format,
+        bottomSliders[i].setUp (*this, valueTreeState, *bottomSliderRows[i].id, bottomSliderRows[i].format,
                                 _styleOf (bottomSliderRows[i].look, fonts), {});
 
     _updateFilterDisplays();

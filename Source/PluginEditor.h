@@ -13,7 +13,7 @@
 class TWQuorvaneMidSideProcessorAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
-    using Column = quorvane::editor::Column;
+    using Column = quorvane::Column;
     using KnobControl = quorvane::editor::KnobControl;
 
     TWQuorvaneMidSideProcessorAudioProcessorEditor (TWQuorvaneMidSideProcessorAudioProcessor&,
@@ -23,9 +23,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
-
-    /** "OFF" for a switched-off band, kilohertz with two decimals from 1000 Hz, else whole hertz. */
-    juce::String formatFrequencyToString (float frequency) const;
 
     //==============================================================================
     // Controls by role: rows are indices into the tables of editor/ControlTable.h.
@@ -45,7 +42,6 @@ public:
         ~LargeRotarySliderLookAndFeel() override;
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position,
                                float startAngle, float endAngle, juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     };
 
     // Toggle switches: a small circle, filled when on, followed by the button text.
@@ -67,7 +63,6 @@ public:
         ~SmallDotRotarySliderLookAndFeel() override;
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position,
                                float startAngle, float endAngle, juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     };
 
     // Knobs: distortion and compressor knobs, a white rim and a pointer line.
@@ -78,7 +73,6 @@ public:
         ~SmallLineRotarySliderLookAndFeel() override;
         void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float position,
                                float startAngle, float endAngle, juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     };
 
     // The input, mix and output sliders: a grey groove, a white track and a round thumb.
@@ -91,7 +85,6 @@ public:
                                float minPosition, float maxPosition, juce::Slider::SliderStyle,
                                juce::Slider&) override;
         int getSliderThumbRadius (juce::Slider&) override;
-        juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     };
 
     // Caption labels: white text, no box; their text editors are centred and unframed.
@@ -161,7 +154,7 @@ private:
     void _setUpSwitch (SwitchControl&, const juce::String& parameterID, std::function<void()> onClick);
 
     ColumnControls& _controlsOf (Column column) { return columnControls[(size_t) column]; }
-    static juce::String _idOf (Column, const char* word);
+    static const juce::String& _idOf (Column, quorvane::ColumnWord);
 
     // Band view, gain enabling and the Left/Right link.
     void _linkStep (Column);
@@ -180,7 +173,7 @@ private:
     // Controls in creation order; every control is declared after the looks that draw
     // it, and every attachment after the control it binds.
     KnobControl widthControl;
-    std::array<ColumnControls, quorvane::editor::columns.size()> columnControls;
+    std::array<ColumnControls, quorvane::columns.size()> columnControls;
     SwitchControl sync;
     std::array<KnobControl, quorvane::editor::bottomSliderRows.size()> bottomSliders;
 

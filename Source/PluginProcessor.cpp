@@ -15,7 +15,9 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
     {
         rawValues[i] = parameters.getRawParameterValue (specs[i].id);
         jassert (rawValues[i] != nullptr);
-        jassert (parameters.getParameter (specs[i].id)->getParameterIndex() == (int) i);
+        auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters.getParameter (specs[i].id));
+        jassert (parameter != nullptr && parameter->getParameterIndex() == (int) i);
+        idTexts[i] = parameter->paramID.getCharPointer().getAddress();
     }
     inbox.connect (rawValues);
     engine.listenTo (inbox);
@@ -86,9 +88,23 @@ bool TWQuorvaneMidSideProcessorAudioProcessor::isBusesLayoutSupported (const Bus
 //==============================================================================
 void TWQuorvaneMidSideProcessorAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    // The parameters were created in catalogue order, so their index is the engine's.
-    if (auto* parameter = parameters.getParameter (parameterID))
-        inbox.markMoved (parameter->getParameterIndex());
+    inbox.markMoved (_indexOf (parameterID));
+}
+
+int TWQuorvaneMidSideProcessorAudioProcessor::_indexOf (const juce::String& parameterID) const
+{
+    // The value-tree state passes each parameter's own ID string, so its text
+    // is found by address; the catalogue order is the engine's.
+    const auto* text = parameterID.getCharPointer().getAddress();
+    for (size_t i = 0; i < idTexts.size(); ++i)
+        if (idTexts[i] == text)
+            return (int) i;
+
+    const auto& specs = quorvane::parameterSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (specs[i].id == parameterID)
+            return (int) i;
+    return -1;
 }
 
 //==============================================================================

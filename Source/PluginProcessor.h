@@ -82,6 +82,9 @@ private:
 
     // Where parameter changes wait for the engine that runs.
     quorvane::ParameterInbox inbox;
+    // The text of each parameter's ID string, in catalogue order.
+    std::array<const void*, quorvane::numParameters> idTexts {};
+    int _indexOf (const juce::String& parameterID) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWQuorvaneMidSideProcessorAudioProcessor)
 };

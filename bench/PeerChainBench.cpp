@@ -5,19 +5,16 @@
 // plug-in (URI:NAME), which is sent as a patch:Set message before the first
 // block, the way hosts set and automate such parameters. NAME=A~B automates
 // it: before every block it moves along a ramp from A to B over 100 blocks.
-// Prints the real-time factor (seconds of audio per second of thread CPU time)
-// of each plug-in and of the whole chain.
+// Prints the real-time factor (seconds of audio per second of thread CPU time,
+// less the cost of reading the clock) of each plug-in and of the whole chain.
 //
 // usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P]
 //                            URI [NAME=VALUE|NAME=A~B ...] [-- URI [...]] ...
-#include <lilv/lilv.h>
+#include "LilvHostSetup.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/patch/patch.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
-#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,35 +33,31 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int channels = 2;
 
-struct UridMap
-{
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris { "" };
-
-    LV2_URID map (const char* uri)
-    {
-        const auto found = ids.find (uri);
-        if (found != ids.end())
-            return found->second;
-        const auto id = static_cast<LV2_URID> (uris.size());
-        uris.emplace_back (uri);
-        ids.emplace (uri, id);
-        return id;
-    }
-
-    static LV2_URID mapCallback (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }
-    static const char* unmapCallback (LV2_URID_Unmap_Handle h, LV2_URID id)
-    {
-        const auto& uris = static_cast<UridMap*> (h)->uris;
-        return id > 0 && id < uris.size() ? uris[id].c_str() : nullptr;
-    }
-};
-
 double threadSeconds()
 {
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** What reading the thread clock twice costs; subtracted from every timed
+    block, so that small blocks are not charged for the measurement. */
+double timerOverhead()
+{
+    static const double overhead = []
+    {
+        constexpr int rounds = 20000;
+        double least = 1.0;
+        for (int repeat = 0; repeat < 5; ++repeat)
+        {
+            const auto start = threadSeconds();
+            for (int i = 0; i < rounds; ++i)
+                threadSeconds();
+            least = std::min (least, (threadSeconds() - start) / rounds);
+        }
+        return least;
+    }();
+    return overhead;
 }
 
 struct Setting
@@ -81,48 +74,17 @@ struct Settings
     std::vector<Setting> controls;
 };
 
-/** The host features every plug-in of the chain gets. */
-struct Features
-{
-    explicit Features (int blockSize) : maxBlock (blockSize), nominalBlock (blockSize)
-    {
-        const auto atomInt = urids.map (LV2_ATOM__Int), atomFloat = urids.map (LV2_ATOM__Float);
-        options = {
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlock },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &nominalBlock },
-            { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &rateOption },
-            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-        };
-        mapFeature = { LV2_URID__map, &mapData };
-        unmapFeature = { LV2_URID__unmap, &unmapData };
-        optionsFeature = { LV2_OPTIONS__options, options.data() };
-        boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        list = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
-    }
-
-    UridMap urids;
-    LV2_URID_Map mapData { &urids, UridMap::mapCallback };
-    LV2_URID_Unmap unmapData { &urids, UridMap::unmapCallback };
-    int32_t minBlock = 1, maxBlock, nominalBlock;
-    float rateOption = (float) sampleRate;
-    std::vector<LV2_Options_Option> options;
-    LV2_Feature mapFeature {}, unmapFeature {}, optionsFeature {}, boundedFeature {};
-    std::vector<const LV2_Feature*> list;
-};
-
 /** One instantiated plug-in with its port buffers. */
 class Stage
 {
 public:
-    Stage (LilvWorld* world, const Settings& settings, Features& features, int blockSize) : name (settings.uri)
+    Stage (quorvane::lv2::LilvHostSetup& host, const Settings& settings, int blockSize) : name (settings.uri)
     {
-        LilvNode* uriNode = lilv_new_uri (world, settings.uri.c_str());
-        plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uriNode);
-        lilv_node_free (uriNode);
+        auto* world = host.world();
+        plugin = host.findPlugin (settings.uri);
         if (plugin == nullptr)
             throw std::runtime_error ("no plug-in " + settings.uri);
-        instance = lilv_plugin_instantiate (plugin, sampleRate, features.list.data());
+        instance = host.instantiate (plugin);
         if (instance == nullptr)
             throw std::runtime_error ("cannot instantiate " + settings.uri);
 
@@ -130,7 +92,7 @@ public:
         LilvNode* controlClass = lilv_new_uri (world, LILV_URI_CONTROL_PORT);
         LilvNode* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
         LilvNode* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
-        const auto sequenceType = features.urids.map (LV2_ATOM__Sequence), chunkType = features.urids.map (LV2_ATOM__Chunk);
+        const auto sequenceType = host.urids().map (LV2_ATOM__Sequence), chunkType = host.urids().map (LV2_ATOM__Chunk);
 
         const auto numPorts = lilv_plugin_get_num_ports (plugin);
         controls.assign (numPorts, 0.0f);
@@ -185,14 +147,14 @@ public:
             else if (found != controlInputs.end())
                 automatedPorts.push_back ({ found->second, setting });
             else if (hasAtomInput())
-                patchSettings.push_back ({ features.urids.map ((settings.uri + ":" + setting.name).c_str()), setting });
+                patchSettings.push_back ({ host.urids().map (settings.uri + ":" + setting.name), setting });
             else
                 throw std::runtime_error (settings.uri + " has no control input " + setting.name);
         }
-        lv2_atom_forge_init (&forge, &features.mapData);
-        patchSet = features.urids.map (LV2_PATCH__Set);
-        patchProperty = features.urids.map (LV2_PATCH__property);
-        patchValue = features.urids.map (LV2_PATCH__value);
+        lv2_atom_forge_init (&forge, host.map());
+        patchSet = host.urids().map (LV2_PATCH__Set);
+        patchProperty = host.urids().map (LV2_PATCH__property);
+        patchValue = host.urids().map (LV2_PATCH__value);
         if (inputs.size() != (size_t) channels || outputs.size() != (size_t) channels)
             throw std::runtime_error (settings.uri + " is not a stereo effect");
         lilv_instance_activate (instance);
@@ -224,7 +186,7 @@ public:
         ++blocks;
         const auto start = threadSeconds();
         lilv_instance_run (instance, frames);
-        return threadSeconds() - start;
+        return std::max (0.0, threadSeconds() - start - timerOverhead());
     }
 
     const float* const* output() const { return outputs.data(); }
@@ -343,12 +305,10 @@ int main (int argc, char** argv)
 
     try
     {
-        std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), lilv_world_free);
-        lilv_world_load_all (world.get());
-        Features features (blockSize);
+        quorvane::lv2::LilvHostSetup host (sampleRate, blockSize);
         std::vector<std::unique_ptr<Stage>> stages;
         for (const auto& settings : chain)
-            stages.push_back (std::make_unique<Stage> (world.get(), settings, features, blockSize));
+            stages.push_back (std::make_unique<Stage> (host, settings, blockSize));
 
         // The first pass warms caches and envelopes and is not counted.
         for (int pass = 0; pass <= passes; ++pass)

@@ -52,9 +52,26 @@ target_compile_definitions(Quorvane
         JUCE_PLUGINHOST_VST3=0
         JUCE_PLUGINHOST_LV2=0)
 
+# On Linux the audio settings offer JACK beside ALSA. The framework loads libjack
+# when it runs, so building needs JACK's headers only; the flag is read by the
+# devices module's own source alone, which is compiled with it.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    pkg_check_modules(QV_JACK REQUIRED jack)
+    set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_devices/juce_audio_devices.cpp"
+        PROPERTIES COMPILE_DEFINITIONS JUCE_JACK=1)
+endif()
+
+# The Standalone's own window: the framework's holder of audio, devices and
+# state, with audio settings that offer no MIDI inputs.
+target_sources(Quorvane_Standalone PRIVATE
+    Source/standalone/StandaloneApp.cpp
+    Source/standalone/StandaloneWindow.cpp
+    Source/standalone/AudioSettings.cpp)
+target_compile_definitions(Quorvane_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
 target_link_libraries(Quorvane
     PRIVATE
-        QuorvaneBinaryData
+        quorvane-binary-data
         juce::juce_audio_utils
     PUBLIC
         quorvane-core)
@@ -68,5 +85,5 @@ function(quorvane_use_shared_code target)
         $<TARGET_PROPERTY:Quorvane,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE
         $<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>)
-    target_link_libraries(${target} PRIVATE Quorvane QuorvaneBinaryData)
+    target_link_libraries(${target} PRIVATE Quorvane quorvane-binary-data)
 endfunction()

@@ -29,13 +29,14 @@ add_custom_command(OUTPUT "${presets_source}"
     DEPENDS "${QUORVANE_PRESETS_FILE}" "${CMAKE_CURRENT_LIST_FILE}"
     VERBATIM)
 
-add_library(QuorvanePresets STATIC tools/presets/FactoryPresets.cpp tools/presets/PresetFiles.cpp "${presets_source}")
-quorvane_use_shared_code(QuorvanePresets)
-target_include_directories(QuorvanePresets PUBLIC tools/presets)
+add_library(quorvane-factory-presets STATIC tools/presets/FactoryPresets.cpp tools/presets/PresetFiles.cpp
+    tools/presets/Lv2Description.cpp "${presets_source}")
+quorvane_use_shared_code(quorvane-factory-presets)
+target_include_directories(quorvane-factory-presets PUBLIC tools/presets)
 
 add_executable(quorvane-presets tools/presets/main.cpp)
 quorvane_use_shared_code(quorvane-presets)
-target_link_libraries(quorvane-presets PRIVATE QuorvanePresets)
+target_link_libraries(quorvane-presets PRIVATE quorvane-factory-presets)
 
 set(vst3_presets_stamp "${CMAKE_BINARY_DIR}/presets/vst3.stamp")
 add_custom_command(OUTPUT "${vst3_presets_stamp}"
@@ -44,11 +45,12 @@ add_custom_command(OUTPUT "${vst3_presets_stamp}"
     DEPENDS quorvane-presets "${QUORVANE_PRESETS_FILE}"
     COMMENT "Checking the factory presets and writing them as VST3 presets"
     VERBATIM)
-add_custom_target(QuorvaneVst3Presets ALL DEPENDS "${vst3_presets_stamp}")
+add_custom_target(quorvane-vst3-presets ALL DEPENDS "${vst3_presets_stamp}")
 
-# The framework's helper writes the LV2 manifest after linking; the presets
-# replace its program entry right after. A changed data file or generator
-# relinks the bundle so that both run again.
+# The framework's helper writes the LV2 description after linking; right after,
+# its files are corrected where they do not follow the LV2 vocabularies and the
+# presets replace its program entry. A changed data file or generator relinks
+# the bundle so that both run again.
 add_dependencies(Quorvane_LV2 quorvane-presets)
 set_property(TARGET Quorvane_LV2 APPEND PROPERTY LINK_DEPENDS
     "${QUORVANE_PRESETS_FILE}" "$<TARGET_FILE:quorvane-presets>")

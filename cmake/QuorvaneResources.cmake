@@ -57,7 +57,7 @@ if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/Resources/background.png")
     list(APPEND QUORVANE_BINARY_RESOURCES "${CMAKE_CURRENT_SOURCE_DIR}/Resources/background.png")
 endif()
 
-juce_add_binary_data(QuorvaneBinaryData
+juce_add_binary_data(quorvane-binary-data
     HEADER_NAME BinaryData.h
     NAMESPACE BinaryData
     SOURCES ${QUORVANE_BINARY_RESOURCES})
@@ -65,6 +65,6 @@ juce_add_binary_data(QuorvaneBinaryData
 # The framework's generator only depends on its list of files; make it also
 # run again when a resource's contents change (a regenerated background).
 add_custom_command(
-    OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_QuorvaneBinaryData/JuceLibraryCode/BinaryData1.cpp"
+    OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_quorvane-binary-data/JuceLibraryCode/BinaryData1.cpp"
     APPEND
     DEPENDS ${QUORVANE_BINARY_RESOURCES})

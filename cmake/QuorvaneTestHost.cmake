@@ -13,7 +13,7 @@ target_compile_definitions(quorvane-test-host PUBLIC
     # The plug-in's own settings, as its shared code is compiled with them.
     $<FILTER:$<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>,EXCLUDE,^JUCE_PLUGINHOST_>)
 target_link_libraries(quorvane-test-host PUBLIC
-    QuorvaneBinaryData
+    quorvane-binary-data
     quorvane-juce-settings
     quorvane-vector-math
     juce::juce_audio_utils
@@ -23,7 +23,7 @@ quorvane_compile_juce_modules(quorvane-test-host ${QUORVANE_JUCE_CORE_MODULES} $
 add_dependencies(quorvane-test-host Quorvane)
 
 # The factory presets for the hosting tests, compiled again on the test host.
-get_target_property(presets_sources QuorvanePresets SOURCES)
+get_target_property(presets_sources quorvane-factory-presets SOURCES)
 add_library(quorvane-test-host-presets STATIC ${presets_sources})
 target_include_directories(quorvane-test-host-presets PUBLIC tools/presets)
 target_link_libraries(quorvane-test-host-presets PUBLIC quorvane-test-host)

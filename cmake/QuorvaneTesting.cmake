@@ -25,3 +25,16 @@ function(quorvane_add_gtest_cases target prefix)
         DISCOVERY_TIMEOUT 120
         PROPERTIES ${arg_PROPERTIES})
 endfunction()
+
+# The one main of the GoogleTest programs that use the framework
+# (tests/support/TestMain.cpp), with the display helper it calls. Compiled into
+# each program, since programs link different builds of the framework.
+find_package(GTest REQUIRED)
+find_package(X11 REQUIRED)
+function(quorvane_use_test_main target)
+    target_sources(${target} PRIVATE
+        ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp
+        ${PROJECT_SOURCE_DIR}/tests/support/BareXServer.cpp)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    target_link_libraries(${target} PRIVATE GTest::gtest X11::X11)
+endfunction()

@@ -7,7 +7,7 @@ source "$(dirname "$0")/common.sh"
 
 "$repo_root/scripts/install-deps.sh"
 configure_build
-ninja -C "$build_dir" -j "$jobs" Quorvane_VST3 Quorvane_LV2 Quorvane_Standalone QuorvaneVst3Presets \
+ninja -C "$build_dir" -j "$jobs" Quorvane_VST3 Quorvane_LV2 Quorvane_Standalone quorvane-vst3-presets \
     quorvane-render quorvane-demo-signal
 
 artefacts="$build_dir/Quorvane_artefacts/Release"

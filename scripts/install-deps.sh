@@ -10,7 +10,8 @@ packages=(
     libasound2-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
-    lilv-utils lv2-dev liblilv-dev libsndfile1-dev
+    lilv-utils lv2-dev liblilv-dev libsndfile1-dev libebur128-dev sordi
+    libjack-jackd2-dev
     xvfb xauth fonts-dejavu-core
     clang libclang-rt-14-dev
     libxsimd-dev

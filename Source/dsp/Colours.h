@@ -6,8 +6,6 @@
 
 #include "Selector.h"
 
-#include <array>
-
 namespace quorvane
 {
 enum class DistortionColour
@@ -18,9 +16,6 @@ enum class DistortionColour
     amp,
     destroy
 };
-
-/** The colours by number, as the editor shows them. */
-constexpr std::array<const char*, 5> colourNames { "Warm", "Tube", "Tape", "Amp", "Destroy" };
 
 /** Colour selected by a parameter value: anything outside 1..4 is "Warm". */
 constexpr DistortionColour colourFromValue (float value) noexcept

@@ -11,9 +11,6 @@ struct CompressorCharacter
     float thresholdDb, ratio, attackMs, releaseMs;
 };
 
-/** The characters by number, as the editor shows them. */
-constexpr std::array<const char*, 5> characterNames { "Soft", "Smooth", "Punch", "Hard", "Limit" };
-
 constexpr std::array<CompressorCharacter, 5> compressorCharacters { {
     { 0.0f, 2.0f, 20.0f, 250.0f },   // Soft
     { -6.0f, 2.5f, 30.0f, 300.0f },  // Smooth

@@ -14,7 +14,7 @@ class Distortion
 {
 public:
     static constexpr int numLanes = numLanesOf<T>;
-    static constexpr int numColours = (int) colourNames.size();
+    static constexpr int numColours = (int) DistortionColour::destroy + 1;
 
     void setColour (int lane, DistortionColour colour) noexcept
     {

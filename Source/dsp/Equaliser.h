@@ -146,43 +146,81 @@ private:
         return juce::jlimit (juce::jmin (minBandFrequency, top), top, frequency);
     }
 
+    // A slot is designed when its band's values or the sample rate change and
+    // it runs; one that does not run is designed when it starts to.
     void designBand (int lane, int band) noexcept
+    {
+        for (auto slot : slotsOfBand (band))
+            if (slot != numSlots)
+            {
+                stale[(size_t) lane][(size_t) slot] = true;
+                if (runs (lane, slot))
+                    designSlot (lane, slot);
+            }
+    }
+
+    static std::array<Slot, 2> slotsOfBand (int band) noexcept
+    {
+        switch (band)
+        {
+            case 0:  return { highPassSlot, lowShelfSlot };
+            case 1:  return { peak2Slot, numSlots };
+            case 2:  return { peak3Slot, numSlots };
+            default: return { lowPassSlot, highShelfSlot };
+        }
+    }
+
+    static int bandOfSlot (int slot) noexcept
+    {
+        return slot <= lowShelfSlot ? 0 : slot == peak2Slot ? 1 : slot == peak3Slot ? 2 : 3;
+    }
+
+    bool runs (int lane, int slot) const noexcept
+    {
+        const auto& b = bands[(size_t) lane];
+        switch (slot)
+        {
+            case highPassSlot:  return isBandOn (b[0].frequency) && ! lowShelves[(size_t) lane];
+            case lowShelfSlot:  return isBandOn (b[0].frequency) && lowShelves[(size_t) lane];
+            case peak2Slot:     return isBandOn (b[1].frequency);
+            case peak3Slot:     return isBandOn (b[2].frequency);
+            case lowPassSlot:   return isBandOn (b[3].frequency) && ! highShelves[(size_t) lane];
+            case highShelfSlot: return isBandOn (b[3].frequency) && highShelves[(size_t) lane];
+            default:            return false;
+        }
+    }
+
+    void designSlot (int lane, int slot) noexcept
     {
         using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
         const auto rate = static_cast<double> (sampleRate);
-        const auto& b = bands[(size_t) lane][(size_t) band];
+        const auto& b = bands[(size_t) lane][(size_t) bandOfSlot (slot)];
         const auto frequency = designFrequency (b.frequency);
-        const auto set = [&] (Slot slot, const std::array<float, 6>& design)
-        { slots[(size_t) slot].setCoefficients (lane, BiquadCoefficients::fromDesign (design)); };
-
-        switch (band)
+        const auto design = [&]
         {
-            case 0:
-                set (highPassSlot, Designs::makeHighPass (rate, frequency, b.q));
-                set (lowShelfSlot, Designs::makeLowShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb)));
-                break;
-            case 1: set (peak2Slot, Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb))); break;
-            case 2: set (peak3Slot, Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb))); break;
-            case 3:
-                set (lowPassSlot, Designs::makeLowPass (rate, frequency, b.q));
-                set (highShelfSlot, Designs::makeHighShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb)));
-                break;
-            default: break;
-        }
+            switch (slot)
+            {
+                case highPassSlot:  return Designs::makeHighPass (rate, frequency, b.q);
+                case lowShelfSlot:  return Designs::makeLowShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb));
+                case lowPassSlot:   return Designs::makeLowPass (rate, frequency, b.q);
+                case highShelfSlot: return Designs::makeHighShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb));
+                default:            return Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb));
+            }
+        }();
+        slots[(size_t) slot].setCoefficients (lane, BiquadCoefficients::fromDesign (design));
+        stale[(size_t) lane][(size_t) slot] = false;
     }
 
     void updateRunningSlots() noexcept
     {
         for (int lane = 0; lane < numLanes; ++lane)
-        {
-            const auto& b = bands[(size_t) lane];
-            const bool low = lowShelves[(size_t) lane], high = highShelves[(size_t) lane];
-            const bool runs[numSlots] = { isBandOn (b[0].frequency) && ! low, isBandOn (b[0].frequency) && low,
-                                          isBandOn (b[1].frequency),          isBandOn (b[2].frequency),
-                                          isBandOn (b[3].frequency) && ! high, isBandOn (b[3].frequency) && high };
             for (int slot = 0; slot < numSlots; ++slot)
-                setLane (runningSlots[(size_t) slot], lane, runs[slot]);
-        }
+            {
+                const auto running = runs (lane, slot);
+                if (running && stale[(size_t) lane][(size_t) slot])
+                    designSlot (lane, slot);
+                setLane (runningSlots[(size_t) slot], lane, running);
+            }
         for (int slot = 0; slot < numSlots; ++slot)
             anyRunning[(size_t) slot] = any (runningSlots[(size_t) slot]);
     }
@@ -193,5 +231,6 @@ private:
     std::array<bool, numSlots> anyRunning {};
     std::array<std::array<Band, numBands>, numLanes> bands {};
     std::array<bool, numLanes> lowShelves {}, highShelves {};
+    std::array<std::array<bool, numSlots>, numLanes> stale {};
 };
 } // namespace quorvane::dsp

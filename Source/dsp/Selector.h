@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 namespace quorvane
@@ -13,13 +12,5 @@ constexpr int selectorIndexFromValue (float value) noexcept
         return 0;
     const auto index = static_cast<int> (value);
     return index >= 1 && index <= 4 ? index : 0;
-}
-
-/** The name a selector value shows, from a table of five names. */
-template <std::size_t N>
-constexpr const char* selectorName (const std::array<const char*, N>& names, float value) noexcept
-{
-    static_assert (N == 5);
-    return names[static_cast<std::size_t> (selectorIndexFromValue (value))];
 }
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parameters.h"
 #include "ValueText.h"
 
 #include <array>
@@ -7,24 +8,9 @@
 // The editor's controls as data: the column template (one row per knob and per
 // switch, with the rectangle it takes in each column), the band-selector buttons and
 // the global controls. The editor builds, places and looks up its controls from
-// these tables only; a parameter's ID is the column prefix followed by the row's word.
+// these tables only; a row names its parameter by the word of the column template.
 namespace quorvane::editor
 {
-/** The three columns, in the order the editor creates them. */
-enum class Column
-{
-    mid,
-    left,
-    right
-};
-
-constexpr std::array<Column, 3> columns { Column::mid, Column::left, Column::right };
-
-constexpr const char* prefixOf (Column column)
-{
-    return column == Column::mid ? "mid" : column == Column::left ? "left" : "right";
-}
-
 /** A rectangle in editor pixels, over the background artwork. */
 struct Box
 {
@@ -126,7 +112,7 @@ enum class BandKnob
 /** A knob of the column template. */
 struct KnobRow
 {
-    const char* word;   // the parameter's ID without the column prefix
+    ColumnWord word;
     int band;           // 1 to 4 for the filter box's knobs, 0 for the others
     BandKnob bandKnob;
     ValueFormat format;
@@ -137,24 +123,24 @@ constexpr int numBands = 4;
 
 /** The 18 knobs of every column, in creation order. */
 constexpr std::array<KnobRow, 18> knobRows { {
-    { "Vol", 0, BandKnob::none, ValueFormat::decibel, layout::vol },
-    { "Pan", 0, BandKnob::none, ValueFormat::percent, layout::pan },
-    { "FilterFreq1", 1, BandKnob::freq, ValueFormat::frequency, layout::freq },
-    { "FilterQ1", 1, BandKnob::q, ValueFormat::plain, layout::q },
-    { "FilterGain1", 1, BandKnob::gain, ValueFormat::decibel, layout::gain },
-    { "FilterFreq2", 2, BandKnob::freq, ValueFormat::frequency, layout::freq },
-    { "FilterQ2", 2, BandKnob::q, ValueFormat::plain, layout::q },
-    { "FilterGain2", 2, BandKnob::gain, ValueFormat::decibel, layout::gain },
-    { "FilterFreq3", 3, BandKnob::freq, ValueFormat::frequency, layout::freq },
-    { "FilterQ3", 3, BandKnob::q, ValueFormat::plain, layout::q },
-    { "FilterGain3", 3, BandKnob::gain, ValueFormat::decibel, layout::gain },
-    { "FilterFreq4", 4, BandKnob::freq, ValueFormat::frequency, layout::freq },
-    { "FilterQ4", 4, BandKnob::q, ValueFormat::plain, layout::q },
-    { "FilterGain4", 4, BandKnob::gain, ValueFormat::decibel, layout::gain },
-    { "DistColor", 0, BandKnob::none, ValueFormat::colourName, layout::distColour },
-    { "DistGain", 0, BandKnob::none, ValueFormat::decibel, layout::distGain },
-    { "CompressType", 0, BandKnob::none, ValueFormat::characterName, layout::compressType },
-    { "CompressGain", 0, BandKnob::none, ValueFormat::decibel, layout::compressGain },
+    { ColumnWord::Vol, 0, BandKnob::none, ValueFormat::decibel, layout::vol },
+    { ColumnWord::Pan, 0, BandKnob::none, ValueFormat::percent, layout::pan },
+    { ColumnWord::FilterFreq1, 1, BandKnob::freq, ValueFormat::frequency, layout::freq },
+    { ColumnWord::FilterQ1, 1, BandKnob::q, ValueFormat::plain, layout::q },
+    { ColumnWord::FilterGain1, 1, BandKnob::gain, ValueFormat::decibel, layout::gain },
+    { ColumnWord::FilterFreq2, 2, BandKnob::freq, ValueFormat::frequency, layout::freq },
+    { ColumnWord::FilterQ2, 2, BandKnob::q, ValueFormat::plain, layout::q },
+    { ColumnWord::FilterGain2, 2, BandKnob::gain, ValueFormat::decibel, layout::gain },
+    { ColumnWord::FilterFreq3, 3, BandKnob::freq, ValueFormat::frequency, layout::freq },
+    { ColumnWord::FilterQ3, 3, BandKnob::q, ValueFormat::plain, layout::q },
+    { ColumnWord::FilterGain3, 3, BandKnob::gain, ValueFormat::decibel, layout::gain },
+    { ColumnWord::FilterFreq4, 4, BandKnob::freq, ValueFormat::frequency, layout::freq },
+    { ColumnWord::FilterQ4, 4, BandKnob::q, ValueFormat::plain, layout::q },
+    { ColumnWord::FilterGain4, 4, BandKnob::gain, ValueFormat::decibel, layout::gain },
+    { ColumnWord::DistColor, 0, BandKnob::none, ValueFormat::colourName, layout::distColour },
+    { ColumnWord::DistGain, 0, BandKnob::none, ValueFormat::decibel, layout::distGain },
+    { ColumnWord::CompressType, 0, BandKnob::none, ValueFormat::characterName, layout::compressType },
+    { ColumnWord::CompressGain, 0, BandKnob::none, ValueFormat::decibel, layout::compressGain },
 } };
 
 /** The row of a band's knob. */
@@ -170,8 +156,7 @@ constexpr int knobRowOf (int band, BandKnob knob)
 /** A switch of the column template. */
 struct SwitchRow
 {
-    const char* word;
-    bool sideColumnsOnly; // the Mid column has no flip switch
+    ColumnWord word;
     int shelfOfBand;      // 1 or 4 for a band's shelf switch, 0 for the others
     ColumnBoxes box;
 };
@@ -179,17 +164,14 @@ struct SwitchRow
 /** The column switches, in creation order. The two shelf switches share a place:
     only one of them shows at a time. */
 constexpr std::array<SwitchRow, 5> switchRows { {
-    { "Flip", true, 0, { layout::toggle (112, 129), {}, layout::toggle (651, 129) } },
-    { "Phase", false, 0, layout::toggles (189, 459, 728, 82) },
-    { "Mute", false, 0, layout::toggles (189, 459, 728, 101) },
-    { "FilterShelf1", false, 1, layout::toggles (182, 451, 721, 221) },
-    { "FilterShelf4", false, 4, layout::toggles (182, 451, 721, 221) },
+    { ColumnWord::Flip, 0, { layout::toggle (112, 129), {}, layout::toggle (651, 129) } },
+    { ColumnWord::Phase, 0, layout::toggles (189, 459, 728, 82) },
+    { ColumnWord::Mute, 0, layout::toggles (189, 459, 728, 101) },
+    { ColumnWord::FilterShelf1, 1, layout::toggles (182, 451, 721, 221) },
+    { ColumnWord::FilterShelf4, 4, layout::toggles (182, 451, 721, 221) },
 } };
 
-constexpr bool hasSwitch (Column column, const SwitchRow& row)
-{
-    return column != Column::mid || ! row.sideColumnsOnly;
-}
+inline bool hasSwitch (Column column, const SwitchRow& row) { return hasParameter (column, row.word); }
 
 /** The row of a band's shelf switch (bands 1 and 4). */
 constexpr int switchRowOfShelf (int band)
@@ -202,7 +184,7 @@ constexpr int switchRowOfShelf (int band)
 }
 
 /** The band-selector buttons "1" to "4" of each column. */
-constexpr const char* bandSelectorWord = "Filter";
+constexpr ColumnWord bandSelectorWord = ColumnWord::Filter;
 constexpr std::array<ColumnBoxes, numBands> bandButtonBoxes { {
     layout::bandButtons (57, 326, 596),
     layout::bandButtons (94, 364, 634),
@@ -214,19 +196,19 @@ constexpr std::array<ColumnBoxes, numBands> bandButtonBoxes { {
 /** A knob or slider outside the columns. */
 struct GlobalKnobRow
 {
-    const char* id;
+    const juce::String* id;
     ValueFormat format;
     KnobLook look;
     Box knob, caption;
 };
 
-constexpr GlobalKnobRow widthKnobRow { "width", ValueFormat::percent, KnobLook::large, { 350, 81, 100, 100 }, { 367, 186, 65, 17 } };
+constexpr GlobalKnobRow widthKnobRow { &widthID, ValueFormat::percent, KnobLook::large, { 350, 81, 100, 100 }, { 367, 186, 65, 17 } };
 
 /** The sliders along the bottom, created last. */
 constexpr std::array<GlobalKnobRow, 3> bottomSliderRows { {
-    { "input", ValueFormat::decibel, KnobLook::horizontal, { 17, 455, 178, 15 }, { 73, 476, 65, 17 } },
-    { "mix", ValueFormat::percent, KnobLook::horizontal, { 311, 455, 178, 15 }, { 367, 476, 65, 17 } },
-    { "output", ValueFormat::decibel, KnobLook::horizontal, { 605, 455, 178, 15 }, { 662, 476, 65, 17 } },
+    { &inputID, ValueFormat::decibel, KnobLook::horizontal, { 17, 455, 178, 15 }, { 73, 476, 65, 17 } },
+    { &mixID, ValueFormat::percent, KnobLook::horizontal, { 311, 455, 178, 15 }, { 367, 476, 65, 17 } },
+    { &outputID, ValueFormat::decibel, KnobLook::horizontal, { 605, 455, 178, 15 }, { 662, 476, 65, 17 } },
 } };
 
 constexpr Box syncBox = layout::toggle (379, 418);

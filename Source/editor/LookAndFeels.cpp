@@ -87,11 +87,6 @@ void Editor::LargeRotarySliderLookAndFeel::drawRotarySlider (juce::Graphics& g, 
     g.drawEllipse (geometry.face, 1.0f);
 }
 
-juce::Slider::SliderLayout Editor::LargeRotarySliderLookAndFeel::getSliderLayout (juce::Slider& slider)
-{
-    return juce::LookAndFeel_V2::getSliderLayout (slider);
-}
-
 //==============================================================================
 Editor::SmallDotRotarySliderLookAndFeel::SmallDotRotarySliderLookAndFeel() { setRotaryColours (*this); }
 Editor::SmallDotRotarySliderLookAndFeel::~SmallDotRotarySliderLookAndFeel() = default;
@@ -124,11 +119,6 @@ void Editor::SmallDotRotarySliderLookAndFeel::drawRotarySlider (juce::Graphics& 
     g.drawEllipse (geometry.face, 1.0f);
 }
 
-juce::Slider::SliderLayout Editor::SmallDotRotarySliderLookAndFeel::getSliderLayout (juce::Slider& slider)
-{
-    return juce::LookAndFeel_V2::getSliderLayout (slider);
-}
-
 //==============================================================================
 Editor::SmallLineRotarySliderLookAndFeel::SmallLineRotarySliderLookAndFeel() { setRotaryColours (*this); }
 Editor::SmallLineRotarySliderLookAndFeel::~SmallLineRotarySliderLookAndFeel() = default;
@@ -149,11 +139,6 @@ void Editor::SmallLineRotarySliderLookAndFeel::drawRotarySlider (juce::Graphics&
     g.drawEllipse (juce::Rectangle<float> (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f), 1.0f);
 }
 
-juce::Slider::SliderLayout Editor::SmallLineRotarySliderLookAndFeel::getSliderLayout (juce::Slider& slider)
-{
-    return juce::LookAndFeel_V2::getSliderLayout (slider);
-}
-
 //==============================================================================
 Editor::HorizontalSliderLookAndFeel::HorizontalSliderLookAndFeel()
 {
@@ -164,30 +149,17 @@ Editor::HorizontalSliderLookAndFeel::HorizontalSliderLookAndFeel()
 
 Editor::HorizontalSliderLookAndFeel::~HorizontalSliderLookAndFeel() = default;
 
+// Only the input, mix and output sliders use this look, all of them LinearHorizontal:
+// never a bar, never vertical, never two or three values.
 void Editor::HorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                            float position, float minPosition, float maxPosition,
-                                                            juce::Slider::SliderStyle style, juce::Slider& slider)
+                                                            float position, float, float, juce::Slider::SliderStyle style,
+                                                            juce::Slider& slider)
 {
+    jassertquiet (style == juce::Slider::LinearHorizontal);
+
     constexpr auto trackWidth = 2.0f;
-
-    if (slider.isBar())
-    {
-        g.setColour (slider.findColour (juce::Slider::trackColourId));
-        g.fillRect (slider.isHorizontal()
-                        ? juce::Rectangle<float> ((float) x, (float) y + 0.5f, position - (float) x, (float) height - 1.0f)
-                        : juce::Rectangle<float> ((float) x + 0.5f, position, (float) width - 1.0f,
-                                                  (float) y + ((float) height - position)));
-        return;
-    }
-
-    const auto isTwoValue = style == juce::Slider::TwoValueVertical || style == juce::Slider::TwoValueHorizontal;
-    const auto isThreeValue = style == juce::Slider::ThreeValueVertical || style == juce::Slider::ThreeValueHorizontal;
-    const auto horizontal = slider.isHorizontal();
-
-    const juce::Point<float> start { horizontal ? (float) x : (float) x + (float) width * 0.5f,
-                                     horizontal ? (float) y + (float) height * 0.5f : (float) (height + y) };
-    const juce::Point<float> end { horizontal ? (float) (width + x) : start.x, horizontal ? start.y : (float) y };
-
+    const auto centreY = (float) y + (float) height * 0.5f;
+    const juce::Point<float> start { (float) x, centreY }, end { (float) (width + x), centreY }, thumb { position, centreY };
     const auto stroke = juce::PathStrokeType (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
     juce::Path backgroundTrack;
@@ -196,67 +168,18 @@ void Editor::HorizontalSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, i
     g.setColour (slider.findColour (juce::Slider::backgroundColourId));
     g.strokePath (backgroundTrack, stroke);
 
-    auto pointOnTrack = [&] (float along)
-    {
-        return horizontal ? juce::Point<float> { along, (float) y + (float) height * 0.5f }
-                          : juce::Point<float> { (float) x + (float) width * 0.5f, along };
-    };
-
-    juce::Point<float> trackStart = start, trackEnd = pointOnTrack (position);
-
-    if (isTwoValue || isThreeValue)
-    {
-        // The framework places range markers relative to the component, not the track area.
-        trackStart = horizontal ? juce::Point<float> { minPosition, (float) height * 0.5f }
-                                : juce::Point<float> { (float) width * 0.5f, minPosition };
-        trackEnd = horizontal ? juce::Point<float> { isThreeValue ? position : maxPosition, (float) height * 0.5f }
-                              : juce::Point<float> { (float) width * 0.5f, isThreeValue ? position : maxPosition };
-    }
-
     juce::Path valueTrack;
-    valueTrack.startNewSubPath (trackStart);
-    valueTrack.lineTo (trackEnd);
+    valueTrack.startNewSubPath (start);
+    valueTrack.lineTo (thumb);
     g.setColour (slider.findColour (juce::Slider::trackColourId));
     g.strokePath (valueTrack, stroke);
 
     const auto thumbDiameter = (float) getSliderThumbRadius (slider);
-
-    if (! isTwoValue)
-    {
-        g.setColour (slider.findColour (juce::Slider::thumbColourId));
-        g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre (trackEnd));
-    }
-
-    if (isTwoValue || isThreeValue)
-    {
-        const auto pointerSize = trackWidth * 2.0f;
-        const auto sr = juce::jmin (trackWidth, (horizontal ? (float) height : (float) width) * 0.4f);
-        const auto colour = slider.findColour (juce::Slider::thumbColourId);
-
-        if (horizontal)
-        {
-            drawPointer (g, minPosition - sr, juce::jmax (0.0f, (float) y + (float) height * 0.5f - pointerSize),
-                         pointerSize, colour, 2);
-            drawPointer (g, maxPosition - trackWidth,
-                         juce::jmin ((float) (y + height) - pointerSize, (float) y + (float) height * 0.5f),
-                         pointerSize, colour, 4);
-        }
-        else
-        {
-            drawPointer (g, juce::jmax (0.0f, (float) x + (float) width * 0.5f - pointerSize), minPosition - trackWidth,
-                         pointerSize, colour, 1);
-            drawPointer (g, juce::jmin ((float) (x + width) - pointerSize, (float) x + (float) width * 0.5f),
-                         maxPosition - sr, pointerSize, colour, 3);
-        }
-    }
+    g.setColour (slider.findColour (juce::Slider::thumbColourId));
+    g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre (thumb));
 }
 
 int Editor::HorizontalSliderLookAndFeel::getSliderThumbRadius (juce::Slider&) { return 15; }
-
-juce::Slider::SliderLayout Editor::HorizontalSliderLookAndFeel::getSliderLayout (juce::Slider& slider)
-{
-    return juce::LookAndFeel_V2::getSliderLayout (slider);
-}
 
 //==============================================================================
 Editor::CaptionLabelLookAndFeel::CaptionLabelLookAndFeel()
@@ -275,17 +198,8 @@ void Editor::CaptionLabelLookAndFeel::fillTextEditorBackground (juce::Graphics& 
     // Typed text sits centred, like the caption it replaces.
     textEditor.setJustification (juce::Justification::centred);
 
-    const auto background = textEditor.findColour (juce::TextEditor::backgroundColourId);
-
-    if (dynamic_cast<juce::AlertWindow*> (textEditor.getParentComponent()) != nullptr)
-    {
-        g.setColour (background);
-        g.fillRect (0, 0, width, height);
-    }
-    else
-    {
-        g.fillAll (background);
-    }
+    // A caption's editor sits in its label, never in an alert window.
+    g.fillAll (textEditor.findColour (juce::TextEditor::backgroundColourId));
 }
 
 void Editor::CaptionLabelLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
@@ -363,26 +277,8 @@ void Editor::TextButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juc
 
     g.setColour (baseColour);
 
-    const auto flatOnLeft = button.isConnectedOnLeft();
-    const auto flatOnRight = button.isConnectedOnRight();
-    const auto flatOnTop = button.isConnectedOnTop();
-    const auto flatOnBottom = button.isConnectedOnBottom();
-
-    if (flatOnLeft || flatOnRight || flatOnTop || flatOnBottom)
-    {
-        juce::Path path;
-        path.addRoundedRectangle (bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(),
-                                  cornerSize, cornerSize,
-                                  ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
-                                  ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
-        g.fillPath (path);
-        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
-        g.strokePath (path, juce::PathStrokeType (1.0f));
-    }
-    else
-    {
-        g.fillRoundedRectangle (bounds, cornerSize);
-        g.setColour (button.findColour (juce::ComboBox::outlineColourId));
-        g.drawRoundedRectangle (bounds, cornerSize, 1.0f);
-    }
+    // The band selectors are never connected to a neighbour: all four corners round.
+    g.fillRoundedRectangle (bounds, cornerSize);
+    g.setColour (button.findColour (juce::ComboBox::outlineColourId));
+    g.drawRoundedRectangle (bounds, cornerSize, 1.0f);
 }

@@ -7,29 +7,40 @@ namespace quorvane::editor
 {
 namespace
 {
-const juce::String& prefixOf (Side side)
+constexpr Column columnOf (Side side) { return side == Side::left ? Column::left : Column::right; }
+constexpr Side otherSide (Side side) { return side == Side::left ? Side::right : Side::left; }
+
+// One side's parameters of one sort (switches or continuous), in template order.
+std::vector<ColumnWord> linkedWords (bool switches)
 {
-    static const juce::String left { "left" }, right { "right" };
-    return side == Side::left ? left : right;
+    std::vector<ColumnWord> words;
+
+    for (const auto& row : columnTemplate)
+        if ((row.kind == RangeKind::Switch) == switches)
+            words.push_back (row.word);
+
+    return words;
 }
 
-Side otherSide (Side side) { return side == Side::left ? Side::right : Side::left; }
-
-// The IDs of one side's parameters of one sort (switches or continuous), catalogue order.
 juce::StringArray sideParameterIDs (Side side, bool switches)
 {
     juce::StringArray ids;
 
-    for (const auto& spec : parameterSpecs())
-        if ((spec.kind == RangeKind::Switch) == switches && spec.id.startsWith (prefixOf (side)))
-            ids.add (spec.id);
+    for (auto word : linkedWords (switches))
+        ids.add (parameterID (columnOf (side), word));
 
     return ids;
 }
 
-juce::String counterpartOf (const juce::String& parameterID, Side side)
+// The same parameter of the other side column.
+const juce::String& counterpartOf (const juce::String& id, Side side)
 {
-    return prefixOf (otherSide (side)) + parameterID.substring (prefixOf (side).length());
+    for (const auto& row : columnTemplate)
+        if (hasParameter (columnOf (side), row.word) && parameterID (columnOf (side), row.word) == id)
+            return parameterID (columnOf (otherSide (side)), row.word);
+
+    jassertfalse;
+    return id;
 }
 
 // The switches whose user clicks link: every side-column switch, and sync.
@@ -103,13 +114,13 @@ bool SideLink::follow (Side edited)
 // band view follows the link.
 void SideLink::copyColumnFrom (Side source)
 {
-    static const juce::StringArray sourceIDs[] = { sideParameterIDs (Side::left, false),
-                                                   sideParameterIDs (Side::right, false) };
+    static const auto words = linkedWords (false);
+    const auto from = columnOf (source), to = columnOf (otherSide (source));
 
-    for (const auto& id : sourceIDs[source == Side::left ? 0 : 1])
+    for (auto word : words)
     {
-        const auto value = valueOf (id);
-        setValue (counterpartOf (id, source), id.endsWith ("Pan") ? -value : value);
+        const auto value = valueOf (parameterID (from, word));
+        setValue (parameterID (to, word), word == ColumnWord::Pan ? -value : value);
     }
 
     if (onColumnCopied != nullptr)

@@ -1,9 +1,8 @@
 #include "ValueText.h"
 
-#include "dsp/Compressor.h"
-#include "dsp/Distortion.h"
-#include "dsp/Equaliser.h"
-#include "dsp/Selector.h"
+#include "Parameters.h"
+#include "dsp/Equaliser.h" // when a band is off
+#include "dsp/Selector.h"  // which entry a colour or character number selects
 
 #include <locale>
 #include <sstream>
@@ -34,6 +33,11 @@ juce::String inGeneralNotation (float value)
 const std::array<const char*, 5>& namesOf (ValueFormat format)
 {
     return format == ValueFormat::colourName ? colourNames : characterNames;
+}
+
+const char* entryName (ValueFormat format, float value)
+{
+    return namesOf (format)[(size_t) selectorIndexFromValue (value)];
 }
 
 // The leading number as juce::String::getDoubleValue reads it, and what follows it.
@@ -75,7 +79,7 @@ juce::String valueText (ValueFormat format, float value)
         case ValueFormat::plain:         return withTwoDecimalsOrZero (value);
         case ValueFormat::frequency:     return frequencyText (value);
         case ValueFormat::colourName:
-        case ValueFormat::characterName: return selectorName (namesOf (format), value);
+        case ValueFormat::characterName: return entryName (format, value);
     }
 
     return {};

@@ -1,24 +1,10 @@
 #include "engine/EngineSettings.h"
 
-namespace quorvane
+void EngineSettings::resetToInitialValues() noexcept
 {
-ColumnValues readColumn (const EngineSettings& settings, Column column) noexcept
-{
-    const auto& c = settings.column (column);
-    ColumnValues v;
-#define QUORVANE_READ_FIELD(col, Col, Word, name, kind, def) v.Word = c.field (ColumnWord::Word).load();
-    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_READ_FIELD, none, None)
-    QUORVANE_COLUMN_TEMPLATE (QUORVANE_READ_FIELD, none, None)
-#undef QUORVANE_READ_FIELD
-    return v;
-}
-
-} // namespace quorvane
-
-EngineSettings::EngineSettings() noexcept
-{
+    const auto& specs = quorvane::parameterSpecs();
     size_t index = 0;
-    forEachInParameterOrder ([&index] (RelaxedFloat& value) { value = quorvane::parameterDefaults[index++]; });
+    forEachInParameterOrder ([&specs, &index] (RelaxedFloat& value) { value = specs[index++].defaultValue; });
 }
 
 quorvane::ColumnSettings& EngineSettings::column (quorvane::Column c) noexcept

@@ -40,13 +40,6 @@ static_assert (std::atomic<float>::is_always_lock_free);
 
 namespace quorvane
 {
-enum class Column
-{
-    mid,
-    left,
-    right
-};
-
 /** One equaliser band's values. */
 struct BandSettings
 {
@@ -107,8 +100,10 @@ struct EngineSettings
     quorvane::ColumnSettings mid, left, right;
     RelaxedFloat sync, input, mix, output;
 
-    /** Every value at its parameter's default. */
-    EngineSettings() noexcept;
+    EngineSettings() noexcept { resetToInitialValues(); }
+
+    /** Every value back to its parameter's default. */
+    void resetToInitialValues() noexcept;
 
     quorvane::ColumnSettings& column (quorvane::Column c) noexcept;
     const quorvane::ColumnSettings& column (quorvane::Column c) const noexcept;
@@ -132,27 +127,3 @@ struct EngineSettings
             [&visit] (const RelaxedFloat& value) { visit (value); });
     }
 };
-
-namespace quorvane
-{
-/** The catalogue's defaults in parameter order: the one set of starting values. */
-constexpr std::array<float, numParameters> parameterDefaults {
-#define QUORVANE_COLUMN_DEFAULT(col, Col, Word, name, kind, def) def,
-#define QUORVANE_GLOBAL_DEFAULT(id, name, kind, def) def,
-    QUORVANE_ALL_PARAMETERS (QUORVANE_COLUMN_DEFAULT, QUORVANE_GLOBAL_DEFAULT)
-#undef QUORVANE_COLUMN_DEFAULT
-#undef QUORVANE_GLOBAL_DEFAULT
-};
-
-/** One column's values as plain floats, named by the words of the column
-    template. */
-struct ColumnValues
-{
-#define QUORVANE_COLUMN_VALUE_FIELD(col, Col, Word, name, kind, def) float Word = 0.0f;
-    QUORVANE_SIDE_COLUMN_PREFIX (QUORVANE_COLUMN_VALUE_FIELD, none, None)
-    QUORVANE_COLUMN_TEMPLATE (QUORVANE_COLUMN_VALUE_FIELD, none, None)
-#undef QUORVANE_COLUMN_VALUE_FIELD
-};
-
-ColumnValues readColumn (const EngineSettings& settings, Column column) noexcept;
-} // namespace quorvane

@@ -168,36 +168,31 @@ private:
             return nullptr;
         };
 
-        if (stem == widthKnobRow.id)
+        if (stem == *widthKnobRow.id)
             return knobPart (editor->widthKnob());
 
         for (size_t i = 0; i < bottomSliderRows.size(); ++i)
-            if (stem == bottomSliderRows[i].id)
+            if (stem == *bottomSliderRows[i].id)
                 return knobPart (editor->bottomSlider ((int) i));
 
-        if (stem == "sync" && kindName == "Button")
+        if (stem == syncID && kindName == "Button")
             return &editor->syncButton();
 
-        for (auto column : columns)
+        for (auto column : quorvane::columns)
         {
-            if (! stem.startsWith (prefixOf (column)))
-                continue;
-
-            const auto word = stem.substring ((int) std::strlen (prefixOf (column)));
-
             for (size_t row = 0; row < knobRows.size(); ++row)
-                if (word == knobRows[row].word)
+                if (stem == quorvane::parameterID (column, knobRows[row].word))
                     return knobPart (editor->knob (column, (int) row));
 
             if (kindName != "Button")
-                return nullptr;
+                continue;
 
             for (size_t row = 0; row < switchRows.size(); ++row)
-                if (word == switchRows[row].word && hasSwitch (column, switchRows[row]))
+                if (hasSwitch (column, switchRows[row]) && stem == quorvane::parameterID (column, switchRows[row].word))
                     return &editor->switchButton (column, (int) row);
 
             for (int band = 1; band <= numBands; ++band)
-                if (word == "FilterBand" + juce::String (band))
+                if (stem == quorvane::parameterID (column, bandSelectorWord) + "Band" + juce::String (band))
                     return &editor->bandButton (column, band);
         }
 

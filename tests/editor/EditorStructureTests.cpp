@@ -99,6 +99,37 @@ TEST_F (EditorStructure, EachControlHasItsKindLookAndCursor)
     }
 }
 
+// The looks draw only the shapes the editor gives them: the horizontal slider look
+// only LinearHorizontal sliders, the band-selector look only buttons with all
+// corners free.
+TEST_F (EditorStructure, LooksOnlyGetTheShapesTheyDraw)
+{
+    const auto& looks = editor->looks();
+    int horizontalSliders = 0, bandButtons = 0;
+
+    for (auto* child : editor->getChildren())
+    {
+        if (&child->getLookAndFeel() == &looks.horizontalSlider)
+        {
+            auto* slider = dynamic_cast<juce::Slider*> (child);
+            ASSERT_NE (slider, nullptr);
+            EXPECT_EQ (slider->getSliderStyle(), juce::Slider::LinearHorizontal);
+            ++horizontalSliders;
+        }
+        else if (&child->getLookAndFeel() == &looks.textButton)
+        {
+            auto* button = dynamic_cast<juce::Button*> (child);
+            ASSERT_NE (button, nullptr);
+            EXPECT_FALSE (button->isConnectedOnLeft() || button->isConnectedOnRight() || button->isConnectedOnTop()
+                          || button->isConnectedOnBottom());
+            ++bandButtons;
+        }
+    }
+
+    EXPECT_EQ (horizontalSliders, 3);
+    EXPECT_EQ (bandButtons, 12);
+}
+
 TEST_F (EditorStructure, OpensAtAFixedSize)
 {
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 0, 800, 500));

@@ -501,24 +501,3 @@ TEST_P (HostedPlugin, OversamplingSurvivesASaveAndRestoreThroughTheWrapper)
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedPlugin, ::testing::ValuesIn (formatCases()),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
-
-class JuceEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
-    void TearDown() override { initialiser.reset(); }
-
-private:
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-};
-
-void registerWindowManagerAtomsForBareServer();
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    // Editors open windows of their own (the LV2 wrapper's is a real X window).
-    registerWindowManagerAtomsForBareServer();
-    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    return RUN_ALL_TESTS();
-}

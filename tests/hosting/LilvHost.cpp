@@ -12,52 +12,28 @@
 // (the property of parameter ID is the plug-in URI, a colon and the ID;
 // --save-state writes each string property the plug-in saves after the render
 // as a line "KEY-URI<tab>VALUE")
-#include <lilv/lilv.h>
+#include "LilvHostSetup.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/atom/util.h>
 #include <lv2/patch/patch.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/parameters/parameters.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 #include <sndfile.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+using quorvane::lv2::UridMap;
+
 namespace
 {
-struct UridMap
-{
-    std::map<std::string, LV2_URID> ids;
-    std::vector<std::string> uris { "" };
-
-    LV2_URID map (const char* uri)
-    {
-        const auto found = ids.find (uri);
-        if (found != ids.end())
-            return found->second;
-        const auto id = static_cast<LV2_URID> (uris.size());
-        uris.emplace_back (uri);
-        ids.emplace (uri, id);
-        return id;
-    }
-
-    const char* unmap (LV2_URID id) const { return id < uris.size() && id > 0 ? uris[id].c_str() : nullptr; }
-
-    static LV2_URID mapCallback (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); }
-    static const char* unmapCallback (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*> (h)->unmap (id); }
-};
-
 int fail (const std::string& message)
 {
     std::fprintf (stderr, "quorvane-lv2-host: %s\n", message.c_str());
@@ -180,66 +156,28 @@ int main (int argc, char** argv)
     if (framesRead != inInfo.frames)
         return fail ("short read");
 
-    // The world and the plug-in.
-    std::unique_ptr<LilvWorld, decltype (&lilv_world_free)> world (lilv_world_new(), lilv_world_free);
-    lilv_world_load_all (world.get());
-    LilvNode* uriNode = lilv_new_uri (world.get(), uri.c_str());
-    const LilvPlugin* plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world.get()), uriNode);
-    lilv_node_free (uriNode);
+    // The world, the plug-in and the features.
+    quorvane::lv2::LilvHostSetup host (inInfo.samplerate, blockSize);
+    const LilvPlugin* plugin = host.findPlugin (uri);
     if (plugin == nullptr)
         return fail ("no plug-in " + uri + " on LV2_PATH");
 
-    // Features.
-    UridMap urids;
-    LV2_URID_Map mapFeatureData { &urids, UridMap::mapCallback };
-    LV2_URID_Unmap unmapFeatureData { &urids, UridMap::unmapCallback };
-
-    const int32_t minBlock = 1, maxBlock = blockSize, nominalBlock = blockSize;
-    const float sampleRateOption = static_cast<float> (inInfo.samplerate);
-    const LV2_URID atomInt = urids.map (LV2_ATOM__Int), atomFloat = urids.map (LV2_ATOM__Float);
-    LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &nominalBlock },
-        { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &sampleRateOption },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
-    };
-
-    LV2_Feature mapFeature { LV2_URID__map, &mapFeatureData };
-    LV2_Feature unmapFeature { LV2_URID__unmap, &unmapFeatureData };
-    LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
-    LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
-
     // Refuse plainly when the plug-in needs something this host lacks.
-    {
-        LilvNodes* required = lilv_plugin_get_required_features (plugin);
-        std::string missing;
-        LILV_FOREACH (nodes, i, required)
-        {
-            const std::string feature = lilv_node_as_uri (lilv_nodes_get (required, i));
-            bool provided = false;
-            for (const auto* f : features)
-                if (f != nullptr && feature == f->URI)
-                    provided = true;
-            if (! provided)
-                missing += " " + feature;
-        }
-        lilv_nodes_free (required);
-        if (! missing.empty())
-            return fail ("plug-in requires unsupported features:" + missing);
-    }
+    if (const auto missing = host.missingRequiredFeatures (plugin); ! missing.empty())
+        return fail ("plug-in requires unsupported features:" + missing);
 
-    LilvInstance* instance = lilv_plugin_instantiate (plugin, inInfo.samplerate, features);
+    auto& urids = host.urids();
+    const auto* features = host.features();
+    LilvInstance* instance = host.instantiate (plugin);
     if (instance == nullptr)
         return fail ("instantiation failed");
 
     // Ports.
-    LilvNode* audioClass = lilv_new_uri (world.get(), LILV_URI_AUDIO_PORT);
-    LilvNode* controlClass = lilv_new_uri (world.get(), LILV_URI_CONTROL_PORT);
-    LilvNode* atomClass = lilv_new_uri (world.get(), LV2_ATOM__AtomPort);
-    LilvNode* inputClass = lilv_new_uri (world.get(), LILV_URI_INPUT_PORT);
-    LilvNode* optionalProperty = lilv_new_uri (world.get(), LV2_CORE__connectionOptional);
+    LilvNode* audioClass = lilv_new_uri (host.world(), LILV_URI_AUDIO_PORT);
+    LilvNode* controlClass = lilv_new_uri (host.world(), LILV_URI_CONTROL_PORT);
+    LilvNode* atomClass = lilv_new_uri (host.world(), LV2_ATOM__AtomPort);
+    LilvNode* inputClass = lilv_new_uri (host.world(), LILV_URI_INPUT_PORT);
+    LilvNode* optionalProperty = lilv_new_uri (host.world(), LV2_CORE__connectionOptional);
 
     const uint32_t numPorts = lilv_plugin_get_num_ports (plugin);
     std::vector<float> controlValues (numPorts, 0.0f);
@@ -296,7 +234,7 @@ int main (int argc, char** argv)
     std::vector<float> rendered (static_cast<size_t> (inInfo.frames) * static_cast<size_t> (outputs));
 
     LV2_Atom_Forge forge;
-    lv2_atom_forge_init (&forge, &mapFeatureData);
+    lv2_atom_forge_init (&forge, host.map());
     const LV2_URID patchSet = urids.map (LV2_PATCH__Set), patchProperty = urids.map (LV2_PATCH__property),
                    patchValue = urids.map (LV2_PATCH__value);
     bool anyInputSequence = false;
@@ -305,7 +243,7 @@ int main (int argc, char** argv)
     if (! settings.empty() && ! anyInputSequence)
         return fail ("the plug-in has no control input to set parameters through");
 
-    if (! presetLabel.empty() && ! restorePreset (world.get(), plugin, instance, &mapFeatureData, presetLabel, features))
+    if (! presetLabel.empty() && ! restorePreset (host.world(), plugin, instance, host.map(), presetLabel, features))
         return fail ("the plug-in has no preset labelled '" + presetLabel + "'");
 
     lilv_instance_activate (instance);

@@ -23,6 +23,9 @@ grep -q "Name: *Quorvane Mid Side Processor" <<<"$info" || { echo "lv2info does 
 for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
     grep -q "Symbol: *$symbol" <<<"$info" || { echo "lv2info shows no port $symbol"; exit 1; }
 done
+# The maintainer as hosts show it: a name, and no e-mail made of the bundle's own file.
+grep -q "Author: *Quorvane$" <<<"$info" || { echo "lv2info shows no author Quorvane"; exit 1; }
+if grep -q "Author Email: *file:" <<<"$info"; then echo "lv2info shows a file as the author's e-mail"; exit 1; fi
 echo "lv2info lists the plug-in"
 
 # The bundle's presets are exactly the factory presets, each with its name.

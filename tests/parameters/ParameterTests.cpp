@@ -1,4 +1,6 @@
 #include "TestHelpers.h"
+#include "dsp/Compressor.h"
+#include "dsp/Distortion.h"
 
 using namespace quorvane::test;
 
@@ -160,3 +162,9 @@ TEST (ParameterCatalogue, HostTextUsesTheIntervalsDecimals)
     EXPECT_EQ (vol->getText (vol->convertTo0to1 (-6.5f), 100), "-6.50");
     EXPECT_EQ (freq->getText (freq->convertTo0to1 (1000.0f), 100), "1000");
 }
+
+// The names people see cover exactly the entries the stages know and the
+// Character range offers.
+static_assert (quorvane::colourNames.size() == (size_t) quorvane::dsp::Distortion<float>::numColours);
+static_assert (quorvane::characterNames.size() == quorvane::compressorCharacters.size());
+static_assert (quorvane::rangeSpecFor (quorvane::RangeKind::Character).end + 1.0f == (float) quorvane::colourNames.size());

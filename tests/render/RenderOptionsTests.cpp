@@ -15,8 +15,10 @@ TEST (RenderOptions, ParsesEveryOption)
                                         cwd);
     ASSERT_TRUE (result.options.has_value()) << result.error;
     const auto& o = *result.options;
-    EXPECT_EQ (o.input.getFullPathName(), "/tmp/work/in.wav");
-    EXPECT_EQ (o.output.getFullPathName(), "/abs/out.wav");
+    ASSERT_EQ (o.inputs.size(), 1u);
+    EXPECT_EQ (o.inputs[0].getFullPathName(), "/tmp/work/in.wav");
+    EXPECT_EQ (o.output->getFullPathName(), "/abs/out.wav");
+    EXPECT_EQ (o.outputs(), std::vector<juce::File> { juce::File ("/abs/out.wav") });
     ASSERT_EQ (o.assignments.size(), 2u);
     EXPECT_EQ (o.assignments[0].first, "midVol");
     EXPECT_EQ (o.assignments[0].second, "-3.5");
@@ -49,12 +51,43 @@ TEST (RenderOptions, PresetsByNameAndTheirList)
     const auto withPreset = parseArguments ({ "in.wav", "out.wav", "--preset", "Mono Low End", "--set", "width=10" }, {});
     ASSERT_TRUE (withPreset.options.has_value()) << withPreset.error;
     EXPECT_EQ (withPreset.options->presetName, juce::String ("Mono Low End"));
-    EXPECT_FALSE (withPreset.options->listPresets);
+    EXPECT_EQ (withPreset.options->request, Request::render);
     EXPECT_EQ (withPreset.options->assignments.size(), 1u);
 
     const auto listing = parseArguments ({ "--list-presets" }, {});
     ASSERT_TRUE (listing.options.has_value()) << listing.error;
-    EXPECT_TRUE (listing.options->listPresets);
+    EXPECT_EQ (listing.options->request, Request::listPresets);
+}
+
+TEST (RenderOptions, HelpVersionAndListsRenderNothing)
+{
+    const std::pair<juce::StringArray, Request> cases[] = {
+        { { "--help" }, Request::help },
+        { { "-h" }, Request::help },
+        { { "in.wav", "--help" }, Request::help },
+        { { "--version" }, Request::version },
+        { { "--list-parameters" }, Request::listParameters },
+    };
+    for (const auto& [args, request] : cases)
+    {
+        const auto result = parseArguments (args, {});
+        ASSERT_TRUE (result.options.has_value()) << args.joinIntoString (" ") << ": " << result.error;
+        EXPECT_EQ (result.options->request, request) << args.joinIntoString (" ");
+    }
+    // The help text names every option the parser takes.
+    for (const auto* option : { "--preset", "--state", "--set", "--save-state", "--out-dir", "--bit-depth", "--block",
+                                "--oversample", "--oversample-mode", "--list-presets", "--list-parameters", "--help",
+                                "--version" })
+        EXPECT_TRUE (usage().contains (option)) << option;
+}
+
+TEST (RenderOptions, SeveralInputsGoToTheOutputFolderUnderTheirNames)
+{
+    const auto result = parseArguments ({ "a.wav", "sub/b.flac", "--out-dir", "out", "--bit-depth", "24" }, juce::File ("/w"));
+    ASSERT_TRUE (result.options.has_value()) << result.error;
+    const auto& o = *result.options;
+    EXPECT_EQ (o.outputs(), (std::vector<juce::File> { juce::File ("/w/out/a.wav"), juce::File ("/w/out/b.flac") }));
+    EXPECT_EQ (o.bitDepth, juce::String ("24"));
 }
 
 TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
@@ -81,6 +114,11 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
         { "a.wav", "b.wav", "--preset", " " },
         { "a.wav", "b.wav", "--preset", "Init", "--state", "s.state" },
         { "a.wav", "--list-presets" },
+        { "a.wav", "--list-parameters" },
+        { "--out-dir", "out" },
+        { "a.wav", "--out-dir" },
+        { "a.wav", "b.wav", "--bit-depth", "12" },
+        { "a.wav", "b.wav", "--bit-depth" },
     };
     for (const auto& args : bad)
     {

@@ -167,10 +167,3 @@ TEST (Concurrency, ProcessingAutomationAndStateRestoreRunTogether)
     EXPECT_EQ (processor.engine.getSettings().mid.driveDb.load(), 24.0f);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("width")->load(), 100.0f);
 }
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
-}

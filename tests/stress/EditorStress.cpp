@@ -159,27 +159,3 @@ TEST (EditorStress, DestroyedWhileACaptionIsBeingEdited)
         EXPECT_TRUE (std::isfinite (v) && v >= range.start && v <= range.end) << spec.id;
     }
 }
-
-void registerWindowManagerAtomsForBareServer();
-
-int main (int argc, char** argv)
-{
-    ::testing::InitGoogleTest (&argc, argv);
-    registerWindowManagerAtomsForBareServer();
-
-    // The editor's typefaces are function-local statics whose glyphs are made
-    // lazily, when first drawn. The framework's leak counter for a class is itself
-    // a static made with the first instance, so the glyph and path counters would
-    // be destroyed before those typefaces at exit and count glyphs that are about
-    // to be freed. Making one glyph and one path first orders the counters after
-    // the typefaces, so what they report at exit is a real leak (LeakSanitizer
-    // checks the same in the sanitizer build).
-    {
-        juce::Path square;
-        square.addRectangle (0.0f, 0.0f, 1.0f, 1.0f);
-        juce::CustomTypeface warmUp;
-        warmUp.addGlyph ('x', square, 1.0f);
-    }
-    juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
-}

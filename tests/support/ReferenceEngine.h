@@ -4,6 +4,7 @@
 // compressor setting and decibel conversion is recomputed for every sample,
 // with the framework's allocating coefficient factories. Slow, and only for tests.
 
+#include "ColumnValues.h"
 #include "QuorvaneMidSideProcessor.h"
 
 namespace quorvane::test

@@ -45,14 +45,6 @@ inline RelaxedFloat& settingFor (EngineSettings& s, const juce::String& id)
     return *found;
 }
 
-/** Every setting at its parameter's default. */
-inline void setDefaults (EngineSettings& s)
-{
-    const auto& specs = parameterSpecs();
-    size_t index = 0;
-    s.forEachInParameterOrder ([&] (RelaxedFloat& value) { value = specs[index++].defaultValue; });
-}
-
 /** The engine's values once it has taken the parameters that moved, as it
     does before each sub-block. */
 inline const EngineSettings& settingsTakenByEngine (TWQuorvaneMidSideProcessorAudioProcessor& processor)

@@ -1,7 +1,12 @@
+// The main of every GoogleTest program that uses the framework.
+#include "BareXServer.h"
+
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 
-// The framework's message manager lives for the whole test run, as it would in a host.
+namespace
+{
+// The framework's message manager lives for the whole run, as it does in a host.
 class JuceEnvironment : public ::testing::Environment
 {
 public:
@@ -12,9 +17,26 @@ private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
 };
 
+// The editor's typefaces are function-local statics whose glyphs are made lazily,
+// when first drawn. The framework's leak counter for a class is itself a static
+// made with the first instance, so the glyph and path counters would be destroyed
+// before those typefaces at exit and count glyphs that are about to be freed.
+// Making one glyph and one path first orders the counters after the typefaces, so
+// what they report at exit is a real leak.
+void orderLeakCountersAfterTypefaces()
+{
+    juce::Path square;
+    square.addRectangle (0.0f, 0.0f, 1.0f, 1.0f);
+    juce::CustomTypeface warmUp;
+    warmUp.addGlyph ('x', square, 1.0f);
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    quorvane::test::registerWindowManagerAtoms();
+    orderLeakCountersAfterTypefaces();
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
 }

@@ -1,12 +1,13 @@
 #include "PresetFiles.h"
 
+#include "Lv2Description.h"
+
 namespace quorvane::presets
 {
 namespace
 {
-const juce::String lv2PluginUri = JucePlugin_LV2URI;
-// The framework's LV2 client keeps the saved state under this key.
-const juce::String lv2StateKey = lv2PluginUri + ":StateString";
+const juce::String lv2PluginUri = lv2::pluginUri();
+const juce::String lv2StateKey = lv2::stateProperty();
 
 juce::String turtleString (const juce::String& text)
 {

@@ -1,10 +1,12 @@
 // quorvane-presets: checks the factory presets' data file against the parameter
-// catalogue and writes them as the plug-in formats' preset files. Run by the
-// build; a preset that names an unknown parameter, or a value the parameter
-// cannot hold, stops the build with a one-line error.
+// catalogue and writes them as the plug-in formats' preset files; in the LV2
+// bundle it also corrects the framework's description files. Run by the build;
+// a preset that names an unknown parameter, or a value the parameter cannot
+// hold, stops the build with a one-line error.
 //
 // usage: quorvane-presets DATA.json [--vst3 DIR] [--lv2-bundle DIR]
 
+#include "Lv2Description.h"
 #include "PresetFiles.h"
 
 #include <iostream>
@@ -44,13 +46,28 @@ bool writeVst3Presets (const std::vector<Preset>& presets, const juce::File& roo
     return true;
 }
 
-/** Replaces the framework's program entry in the bundle's manifest with the presets. */
-bool writeLv2Presets (const std::vector<Preset>& presets, const juce::File& bundle)
+/** Rewrites one of the framework's description files in the bundle, if it wrote it. */
+bool correctLv2File (const juce::File& file, quorvane::lv2::Corrected (*correct) (const juce::String&))
+{
+    if (! file.existsAsFile())
+        return true;
+    const auto corrected = correct (file.loadFileAsString());
+    if (corrected.error.isNotEmpty())
+        return fail (file.getFullPathName() + ": " + corrected.error);
+    return writeText (file, corrected.turtle);
+}
+
+/** Corrects the framework's description of the plug-in and its editor, and
+    replaces its program entry in the bundle's manifest with the presets. */
+bool writeLv2Bundle (const std::vector<Preset>& presets, const juce::File& bundle)
 {
     const auto manifest = bundle.getChildFile ("manifest.ttl");
-    if (! manifest.existsAsFile())
-        return fail ("no manifest.ttl in " + bundle.getFullPathName());
-    return writeText (bundle.getChildFile (lv2PresetsFileName), lv2PresetsTurtle (presets))
+    const auto plugin = bundle.getChildFile ("dsp.ttl");
+    if (! manifest.existsAsFile() || ! plugin.existsAsFile())
+        return fail ("no manifest.ttl or dsp.ttl in " + bundle.getFullPathName());
+    return correctLv2File (plugin, quorvane::lv2::correctedPluginTurtle)
+           && correctLv2File (bundle.getChildFile ("ui.ttl"), quorvane::lv2::correctedUiTurtle)
+           && writeText (bundle.getChildFile (lv2PresetsFileName), lv2PresetsTurtle (presets))
            && writeText (manifest, lv2ManifestWithPresets (manifest.loadFileAsString(), presets, lv2PresetsFileName));
 }
 } // namespace
@@ -79,7 +96,7 @@ int main (int argc, char* argv[])
         const juce::String option (argv[i]);
         const auto dir = cwd.getChildFile (juce::String::fromUTF8 (argv[i + 1]));
         const auto ok = option == "--vst3"         ? writeVst3Presets (parsed.presets, dir)
-                        : option == "--lv2-bundle" ? writeLv2Presets (parsed.presets, dir)
+                        : option == "--lv2-bundle" ? writeLv2Bundle (parsed.presets, dir)
                                                    : fail ("unknown option " + option);
         if (! ok)
             return 1;

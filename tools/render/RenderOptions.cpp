@@ -7,10 +7,51 @@
 
 namespace quorvane::render
 {
+juce::String usageLine()
+{
+    return "usage: quorvane-render IN OUT [options], quorvane-render IN... --out-dir DIR [options], or quorvane-render --help";
+}
+
 juce::String usage()
 {
-    return "usage: quorvane-render IN.wav OUT.wav [--preset NAME | --state FILE] [--set ID=VALUE ...] [--save-state FILE] "
-           "[--block N] [--oversample 1|2|4|8] [--oversample-mode iir|linear], or quorvane-render --list-presets";
+    return R"(usage: quorvane-render IN OUT [options]
+       quorvane-render IN... --out-dir DIR [options]
+       quorvane-render --list-presets | --list-parameters | --help | --version
+
+Runs the Quorvane Mid Side Processor over mono or stereo audio files, offline.
+Reads and writes WAV, AIFF and FLAC; the output's extension (.wav, .aif, .aiff,
+.flac) chooses its format, and it keeps the input's sample rate and bit depth.
+After each file one line compares the input and the output: integrated loudness
+(ITU-R BS.1770), true peak and the correlation of the two channels.
+
+options:
+  --preset NAME        start from a factory preset (--list-presets names them)
+  --state FILE         start from a saved plug-in state
+  --set ID=VALUE       set a parameter after the preset or state, as the editor
+                       takes it: --set midFilterFreq2="2.5 kHz" --set midDistColor=Tube
+                       --set output="-3 dB" (--list-parameters lists the IDs)
+  --save-state FILE    write the plug-in state used
+  --out-dir DIR        render every input into DIR, each under its own name
+  --bit-depth DEPTH    write 16, 24 or 32-bit integer or float samples instead
+                       of the input's
+  --block N            process in blocks of N samples (default 512)
+  --oversample FACTOR  oversample by 1, 2, 4 or 8 (default: the state's, or off)
+  --oversample-mode MODE
+                       iir (minimum phase, a few samples of latency) or linear
+                       (linear phase) (default: the state's, or iir)
+  -h, --help           show this text
+  --version            show the renderer's version
+
+A failure is one line on standard error, a non-zero exit and no output file.
+)";
+}
+
+std::vector<juce::File> RenderOptions::outputs() const
+{
+    std::vector<juce::File> result;
+    for (const auto& input : inputs)
+        result.push_back (outDir ? outDir->getChildFile (input.getFileName()) : output.value_or (juce::File()));
+    return result;
 }
 
 std::optional<double> parseNumber (const juce::String& text)
@@ -45,7 +86,33 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
             return args[++i];
         };
 
-        if (arg == "--set")
+        if (arg == "--help" || arg == "-h")
+        {
+            options.request = Request::help;
+        }
+        else if (arg == "--version")
+        {
+            options.request = Request::version;
+        }
+        else if (arg == "--list-parameters")
+        {
+            options.request = Request::listParameters;
+        }
+        else if (arg == "--out-dir")
+        {
+            const auto value = needsValue();
+            if (! value || value->isEmpty())
+                return fail ("--out-dir needs a folder");
+            options.outDir = resolve (*value);
+        }
+        else if (arg == "--bit-depth")
+        {
+            const auto value = needsValue();
+            if (! value || ! juce::StringArray { "16", "24", "32", "float" }.contains (value->trim(), true))
+                return fail ("--bit-depth needs 16, 24, 32 or float");
+            options.bitDepth = value->trim().toLowerCase();
+        }
+        else if (arg == "--set")
         {
             const auto value = needsValue();
             if (! value || ! value->contains ("="))
@@ -69,7 +136,7 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         }
         else if (arg == "--list-presets")
         {
-            options.listPresets = true;
+            options.request = Request::listPresets;
         }
         else if (arg == "--block")
         {
@@ -107,16 +174,27 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
         }
     }
 
-    if (options.listPresets)
-        return positional.isEmpty() ? ParseResult { options, {} } : fail ("--list-presets renders nothing: give it no files");
-    if (positional.size() != 2)
-        return fail (usage());
+    // Help and version answer whatever else is given.
+    if (options.request == Request::help || options.request == Request::version)
+        return { options, {} };
+    if (options.request != Request::render)
+        return positional.isEmpty() ? ParseResult { options, {} }
+                                    : fail ((options.request == Request::listPresets ? "--list-presets" : "--list-parameters")
+                                            + juce::String (" renders nothing: give it no files"));
+    if (options.outDir ? positional.isEmpty() : positional.size() != 2)
+        return fail (usageLine());
     // Both set every parameter: one would silently undo the other.
     if (options.presetName && options.stateToLoad)
         return fail ("--preset and --state both set every parameter; give one of them");
 
-    options.input = resolve (positional[0]);
-    options.output = resolve (positional[1]);
+    if (options.outDir)
+        for (const auto& path : positional)
+            options.inputs.push_back (resolve (path));
+    else
+    {
+        options.inputs.push_back (resolve (positional[0]));
+        options.output = resolve (positional[1]);
+    }
     return { options, {} };
 }
 } // namespace quorvane::render

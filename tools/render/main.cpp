@@ -1,60 +1,25 @@
-// quorvane-render: runs the plug-in's processor over a WAV file, offline.
+// quorvane-render: runs the plug-in's processor over audio files, offline.
 
+#include "AudioFiles.h"
+#include "AudioMeasures.h"
 #include "FactoryPresets.h"
+#include "ParameterText.h"
 #include "PluginProcessor.h"
 #include "RenderChecks.h"
 #include "RenderOptions.h"
 
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
 namespace
 {
+using quorvane::render::AudioFileReader;
+using quorvane::render::FileError;
 using quorvane::render::RenderOptions;
+using Processor = TWQuorvaneMidSideProcessorAudioProcessor;
 
-struct RenderError
-{
-    juce::String message;
-};
-
-[[noreturn]] void failWith (const juce::String& message) { throw RenderError { message }; }
-
-/** The framework's reader pads a cut-off file with silence; a render of it
-    would look complete. */
-void checkComplete (const juce::File& file, const juce::AudioFormatReader& reader)
-{
-    juce::FileInputStream stream (file);
-    const auto frames = stream.openedOk() ? quorvane::render::inspectWavFrames (stream) : std::nullopt;
-    if (! frames)
-        failWith ("cannot find the audio data in " + file.getFullPathName());
-    const auto promised = juce::jmax (frames->promised, reader.lengthInSamples);
-    if (frames->found < promised)
-        failWith (file.getFileName() + " is truncated: its header promises " + juce::String (promised)
-                  + " frames, the file holds " + juce::String (frames->found));
-}
-
-std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        failWith ("input file not found: " + file.getFullPathName());
-
-    juce::WavAudioFormat wav;
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-        failWith ("cannot read " + file.getFullPathName());
-
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-    if (reader == nullptr)
-        failWith ("not a WAV file: " + file.getFullPathName());
-    if (reader->numChannels != 1 && reader->numChannels != 2)
-        failWith ("only mono and stereo files are supported, " + file.getFileName() + " has "
-                  + juce::String (reader->numChannels) + " channels");
-    if (const auto problem = quorvane::render::describeSampleRateProblem (file.getFileName(), reader->sampleRate);
-        problem.isNotEmpty())
-        failWith (problem);
-    checkComplete (file, *reader);
-    return reader;
-}
+[[noreturn]] void failWith (const juce::String& message) { throw FileError { message }; }
 
 void applyLayout (juce::AudioProcessor& processor, int channels)
 {
@@ -66,7 +31,7 @@ void applyLayout (juce::AudioProcessor& processor, int channels)
         failWith ("the processor refused a " + juce::String (channels) + "-channel layout");
 }
 
-void loadState (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::File& file)
+void loadState (Processor& processor, const juce::File& file)
 {
     juce::MemoryBlock block;
     if (! file.existsAsFile() || ! file.loadFileAsData (block))
@@ -80,7 +45,7 @@ void loadState (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce:
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-void loadPreset (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::String& name)
+void loadPreset (Processor& processor, const juce::String& name)
 {
     const auto& presets = quorvane::presets::factoryPresets();
     const auto* preset = quorvane::presets::findPreset (presets, name);
@@ -90,47 +55,64 @@ void loadPreset (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce
     quorvane::presets::applyPreset (processor, *preset);
 }
 
-void listPresets()
-{
-    for (const auto& preset : quorvane::presets::factoryPresets())
-        std::cout << preset.name << "\t" << preset.description << "\n";
-}
-
-void applyAssignments (TWQuorvaneMidSideProcessorAudioProcessor& processor, const RenderOptions& options)
+void applyAssignments (Processor& processor, const RenderOptions& options)
 {
     for (const auto& [id, text] : options.assignments)
     {
         auto* parameter = processor.parameters.getParameter (id);
         if (parameter == nullptr)
-            failWith ("unknown parameter ID: " + id);
+            failWith ("unknown parameter ID: " + id + " (quorvane-render --list-parameters lists them)");
 
-        const auto value = quorvane::render::parseNumber (text);
-        const auto& range = parameter->getNormalisableRange();
-        if (! value)
-            failWith ("bad value for " + id + ": '" + text + "' is not a number");
+        const auto typed = quorvane::render::readParameterValue (id, text);
+        if (! typed.value)
+            failWith (typed.error);
         // Compared in the parameter's own precision, so that the ends of a range
         // typed as text (0.1 for a Q) are inside it.
-        if ((float) *value < range.start || (float) *value > range.end)
+        const auto& range = parameter->getNormalisableRange();
+        if (*typed.value < range.start || *typed.value > range.end)
             failWith ("bad value for " + id + ": " + text + " is outside " + juce::String (range.start) + " to "
                       + juce::String (range.end));
 
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) *value));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (*typed.value));
     }
 }
 
+/** Sets up a processor for a file of that many channels as the options ask. */
+void configure (Processor& processor, const RenderOptions& options, int channels)
+{
+    applyLayout (processor, channels);
+    if (options.stateToLoad)
+        loadState (processor, *options.stateToLoad);
+    if (options.presetName)
+        loadPreset (processor, *options.presetName);
+    applyAssignments (processor, options);
+    if (options.oversampling)
+        processor.setOversamplingFactor (*options.oversampling);
+    if (options.oversamplingMode)
+        processor.setOversamplingMode (*options.oversamplingMode);
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    std::error_code error;
+    if (a.exists() && b.exists())
+        return std::filesystem::equivalent (a.getFullPathName().toStdString(), b.getFullPathName().toStdString(), error);
+    return a == b;
+}
+
 /** Writes through a temporary file next to the target, moved into place only
-    when complete, so a failed run leaves no partial file. */
+    when everything has succeeded, so a failed run leaves no partial file. */
 class AtomicOutput
 {
 public:
-    explicit AtomicOutput (const juce::File& target) : file (target), temp (target.getSiblingFile ("." + target.getFileName() + ".partial"))
+    explicit AtomicOutput (const juce::File& target)
+        : file (target), temp (target.getSiblingFile ("." + target.getFileName() + ".partial"))
     {
-        if (! target.getParentDirectory().isDirectory())
-            failWith ("output folder does not exist: " + target.getParentDirectory().getFullPathName());
     }
 
     ~AtomicOutput() { temp.deleteFile(); }
 
+    const juce::File& getTarget() const { return file; }
     const juce::File& getTempFile() const { return temp; }
 
     void commit()
@@ -142,6 +124,18 @@ public:
 private:
     juce::File file, temp;
 };
+
+/** An output's folder must exist and take a new file, before any rendering. */
+void checkWritable (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory();
+    if (! folder.isDirectory())
+        failWith ("output folder does not exist: " + folder.getFullPathName());
+    if (target.isDirectory())
+        failWith ("the output is a folder: " + target.getFullPathName());
+    if (! folder.hasWriteAccess() || (target.exists() && ! target.hasWriteAccess()))
+        failWith ("cannot write " + target.getFullPathName());
+}
 
 /** A percentage on standard error, only when a person is watching it. */
 class ProgressLine
@@ -174,59 +168,125 @@ private:
     int lastPercent = -1;
 };
 
-void renderFile (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::AudioFormatReader& reader,
-                 const RenderOptions& options)
+/** One input and where its render goes, checked before anything is rendered. */
+struct Job
 {
-    const auto channels = (int) reader.numChannels;
-    const auto totalSamples = reader.lengthInSamples;
+    juce::File input;
+    std::unique_ptr<AudioFileReader> reader;
+    std::unique_ptr<AtomicOutput> output;
+    quorvane::render::SoundFileFormat format;
+};
 
-    AtomicOutput output (options.output);
+std::vector<Job> prepareJobs (const RenderOptions& options)
+{
+    const auto outputs = options.outputs();
+    std::optional<quorvane::render::SoundFileFormat> depth;
+    if (options.bitDepth)
+        depth = quorvane::render::sampleFormatNamed (*options.bitDepth);
+    if (options.outDir && ! options.outDir->isDirectory())
+        failWith ("output folder does not exist: " + options.outDir->getFullPathName());
+
+    std::vector<Job> jobs;
+    for (size_t i = 0; i < options.inputs.size(); ++i)
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (output.getTempFile());
-        if (! stream->openedOk())
-            failWith ("cannot write " + options.output.getFullPathName());
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), reader.sampleRate, (unsigned int) channels, 32, {}, 0));
-        if (writer == nullptr)
-            failWith ("cannot create a WAV writer for " + options.output.getFullPathName());
-        stream.release();
-
-        processor.setNonRealtime (true);
-        processor.prepareToPlay (reader.sampleRate, options.blockSize);
-
-        juce::AudioBuffer<float> block (channels, options.blockSize);
-        juce::MidiBuffer midi;
-        ProgressLine progress (options.input.getFileName(), totalSamples);
-        for (juce::int64 position = 0; position < totalSamples; position += options.blockSize)
-        {
-            const auto count = (int) juce::jmin ((juce::int64) options.blockSize, totalSamples - position);
-            block.setSize (channels, count, false, false, true);
-            if (! reader.read (&block, 0, count, position, true, true))
-                failWith ("read error in " + options.input.getFullPathName());
-            processor.processBlock (block, midi);
-            if (! writer->writeFromAudioSampleBuffer (block, 0, count))
-                failWith ("write error in " + options.output.getFullPathName());
-            progress.update (position + count);
-        }
-        processor.releaseResources();
-
-        if (! writer->flush())
-            failWith ("write error in " + options.output.getFullPathName());
+        const auto& input = options.inputs[i];
+        const auto& output = outputs[i];
+        auto reader = AudioFileReader::open (input);
+        const auto format = quorvane::render::outputFormatFor (output, reader->info().format, depth);
+        checkWritable (output);
+        for (const auto& other : options.inputs)
+            if (isSameFile (other, output))
+                failWith ("the output would overwrite the input " + other.getFullPathName() + "; give another output");
+        for (const auto& job : jobs)
+            if (job.output->getTarget() == output)
+                failWith ("two inputs would render into " + output.getFullPathName());
+        jobs.push_back ({ input, std::move (reader), std::make_unique<AtomicOutput> (output), format });
     }
-    output.commit();
+    if (options.stateToSave)
+    {
+        checkWritable (*options.stateToSave);
+        for (const auto& job : jobs)
+            if (isSameFile (job.input, *options.stateToSave) || job.output->getTarget() == *options.stateToSave)
+                failWith ("--save-state would overwrite " + options.stateToSave->getFullPathName());
+    }
+    return jobs;
 }
 
-void saveState (TWQuorvaneMidSideProcessorAudioProcessor& processor, const juce::File& file)
+quorvane::measure::Summary renderFile (Processor& processor, Job& job, int blockSize,
+                                       quorvane::measure::Summary& inputSummary)
 {
-    juce::MemoryBlock block;
-    processor.getStateInformation (block);
+    auto& reader = *job.reader;
+    const auto channels = reader.info().numChannels;
+    const auto rate = reader.info().sampleRate;
+    const auto totalSamples = reader.info().numFrames;
 
-    AtomicOutput output (file);
-    if (! output.getTempFile().replaceWithData (block.getData(), block.getSize()))
-        failWith ("cannot write " + file.getFullPathName());
-    output.commit();
+    quorvane::render::AudioFileWriter writer (job.output->getTempFile(), job.format, channels, rate);
+    quorvane::measure::SignalMeter inputMeter (channels, rate), outputMeter (channels, rate);
+
+    processor.setNonRealtime (true);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    ProgressLine progress (job.input.getFileName(), totalSamples);
+    for (juce::int64 position = 0; position < totalSamples; position += blockSize)
+    {
+        const auto count = (int) juce::jmin ((juce::int64) blockSize, totalSamples - position);
+        block.setSize (channels, count, false, false, true);
+        reader.read (block, count);
+        inputMeter.add (block, count);
+        processor.processBlock (block, midi);
+        outputMeter.add (block, count);
+        writer.write (block, count);
+        progress.update (position + count);
+    }
+    processor.releaseResources();
+    writer.close();
+    inputSummary = inputMeter.summary();
+    return outputMeter.summary();
+}
+
+int run (const RenderOptions& options)
+{
+    auto jobs = prepareJobs (options);
+
+    // The settings are checked once before anything is rendered.
+    {
+        Processor processor;
+        configure (processor, options, jobs.front().reader->info().numChannels);
+    }
+
+    std::unique_ptr<AtomicOutput> state;
+    for (auto& job : jobs)
+    {
+        Processor processor;
+        configure (processor, options, job.reader->info().numChannels);
+        quorvane::measure::Summary before {};
+        const auto after = renderFile (processor, job, options.blockSize, before);
+        std::cout << job.input.getFileName() << " -> " << job.output->getTarget().getFileName() << ": "
+                  << quorvane::measure::describeChange (before, after) << std::endl;
+
+        if (options.stateToSave && state == nullptr)
+        {
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+            state = std::make_unique<AtomicOutput> (*options.stateToSave);
+            if (! state->getTempFile().replaceWithData (block.getData(), block.getSize()))
+                failWith ("cannot write " + options.stateToSave->getFullPathName());
+        }
+    }
+
+    for (auto& job : jobs)
+        job.output->commit();
+    if (state != nullptr)
+        state->commit();
+    return 0;
+}
+
+void listPresets()
+{
+    for (const auto& preset : quorvane::presets::factoryPresets())
+        std::cout << preset.name << "\t" << preset.description << "\n";
 }
 } // namespace
 
@@ -244,9 +304,17 @@ int main (int argc, char* argv[])
     }
 
     const auto& options = *parsed.options;
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    switch (options.request)
+    {
+        case quorvane::render::Request::help: std::cout << quorvane::render::usage(); return 0;
+        case quorvane::render::Request::version: std::cout << "quorvane-render " << QUORVANE_VERSION << std::endl; return 0;
+        case quorvane::render::Request::listParameters: std::cout << quorvane::render::parameterListing(); return 0;
+        case quorvane::render::Request::listPresets:
+        case quorvane::render::Request::render: break;
+    }
 
-    if (options.listPresets)
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    if (options.request == quorvane::render::Request::listPresets)
     {
         listPresets();
         return 0;
@@ -254,30 +322,11 @@ int main (int argc, char* argv[])
 
     try
     {
-        auto reader = openInput (options.input);
-        TWQuorvaneMidSideProcessorAudioProcessor processor;
-        applyLayout (processor, (int) reader->numChannels);
-
-        if (options.stateToLoad)
-            loadState (processor, *options.stateToLoad);
-        if (options.presetName)
-            loadPreset (processor, *options.presetName);
-        applyAssignments (processor, options);
-        if (options.oversampling)
-            processor.setOversamplingFactor (*options.oversampling);
-        if (options.oversamplingMode)
-            processor.setOversamplingMode (*options.oversamplingMode);
-
-        renderFile (processor, *reader, options);
-
-        if (options.stateToSave)
-            saveState (processor, *options.stateToSave);
+        return run (options);
     }
-    catch (const RenderError& error)
+    catch (const FileError& error)
     {
         std::cerr << "quorvane-render: " << error.message << std::endl;
         return 1;
     }
-
-    return 0;
 }

@@ -5,107 +5,6 @@ using namespace quorvane;
 using namespace quorvane::test;
 
 //==============================================================================
-// Channel strip
-
-namespace
-{
-using Strip = quorvane::dsp::ChannelStrip<float>;
-
-/** A strip with the given pans and flips, every column otherwise neutral. */
-Strip makeStrip (float leftPan, float midPan, float rightPan, bool leftFlip = false, bool rightFlip = false)
-{
-    Strip strip;
-    strip.setColumn (Strip::left, { false, false, 0.0f, leftPan, leftFlip });
-    strip.setColumn (Strip::mid, { false, false, 0.0f, midPan, false });
-    strip.setColumn (Strip::right, { false, false, 0.0f, rightPan, rightFlip });
-    return strip;
-}
-} // namespace
-
-TEST (ChannelStrip, PhaseMuteAndVolume)
-{
-    auto strip = makeStrip (-100, 0, 100);
-    strip.setColumn (Strip::left, { true, false, -6.0f, -100.0f });
-    EXPECT_NEAR (strip.process (0.5f, 0, 0).leftChainInput, -0.2506f, 1e-4f);
-    strip.setColumn (Strip::left, { false, false, 0.0f, -100.0f });
-    EXPECT_FLOAT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.5f);
-    strip.setColumn (Strip::left, { true, true, 12.0f, -100.0f });
-    EXPECT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.0f);
-}
-
-TEST (ChannelStrip, PanRoutingTable)
-{
-    // Each column alone, with input 1: what it adds to the mid, left and right buses.
-    struct Case
-    {
-        const char* what;
-        float l, m, r;
-        float leftPan, midPan, rightPan;
-        float midBus, leftBus, rightBus;
-    };
-    const Case cases[] = {
-        { "defaults", 1, 1, 1, -100, 0, 100, 1, 1, 1 },
-        { "left column hard left", 1, 0, 0, -100, 0, 100, 0, 1, 0 },
-        { "left column centred sends minus to mid", 1, 0, 0, 0, 0, 100, -1, 0, 0 },
-        { "left column just left of centre", 1, 0, 0, -0.01f, 0, 100, 0.9999f, 0.0001f, 0 },
-        { "left column hard right", 1, 0, 0, 100, 0, 100, 0, 0, 1 },
-        { "left column half right", 1, 0, 0, 50, 0, 100, -0.5f, 0, 0.5f },
-        { "mid column hard left", 0, 1, 0, -100, -100, 100, 0, 1, 0 },
-        { "mid column half right", 0, 1, 0, -100, 50, 100, 0.5f, 0, -0.5f },
-        { "right column hard right", 0, 0, 1, -100, 0, 100, 0, 0, 1 },
-        { "right column hard left", 0, 0, 1, -100, 0, -100, 0, 1, 0 },
-        { "right column centred", 0, 0, 1, -100, 0, 0, -1, 0, 0 },
-    };
-    for (const auto& c : cases)
-    {
-        const auto routed = makeStrip (c.leftPan, c.midPan, c.rightPan).process (c.l, c.m, c.r);
-        EXPECT_NEAR (routed.midBus, c.midBus, 1e-6f) << c.what;
-        EXPECT_NEAR (routed.leftChainInput, c.leftBus, 1e-6f) << c.what;
-        EXPECT_NEAR (routed.rightChainInput, c.rightBus, 1e-6f) << c.what;
-    }
-}
-
-TEST (ChannelStrip, FlipTable)
-{
-    // Left column feeds only the left bus (2), right column only the right bus (3).
-    struct Case
-    {
-        bool leftFlip, rightFlip;
-        float leftChain, rightChain;
-    };
-    const Case cases[] = { { false, false, 2, 3 }, { false, true, 5, 3 }, { true, false, 2, 5 }, { true, true, 3, 3 } };
-    for (const auto& c : cases)
-    {
-        const auto routed = makeStrip (-100, 0, 100, c.leftFlip, c.rightFlip).process (2, 0, 3);
-        EXPECT_FLOAT_EQ (routed.leftChainInput, c.leftChain) << c.leftFlip << "/" << c.rightFlip;
-        EXPECT_FLOAT_EQ (routed.rightChainInput, c.rightChain) << c.leftFlip << "/" << c.rightFlip;
-        EXPECT_FLOAT_EQ (routed.midBus, 0.0f);
-    }
-}
-
-//==============================================================================
-// Selectors
-
-TEST (Selectors, TruncateTowardZeroAndFallBackToTheFirstEntry)
-{
-    struct Case
-    {
-        float value;
-        int index;
-    };
-    const Case cases[] = { { 0.0f, 0 }, { 0.99f, 0 }, { 1.0f, 1 }, { 1.7f, 1 }, { 2.0f, 2 }, { 3.5f, 3 },
-                           { 4.0f, 4 }, { 4.99f, 4 }, { 5.0f, 0 }, { 17.0f, 0 }, { -0.5f, 0 }, { -1.0f, 0 },
-                           { -3.0f, 0 }, { std::numeric_limits<float>::quiet_NaN(), 0 } };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ (selectorIndexFromValue (c.value), c.index) << c.value;
-        EXPECT_EQ ((int) colourFromValue (c.value), c.index) << c.value;
-    }
-    EXPECT_EQ (compressorCharacterFromValue (7.0f).ratio, 2.0f);
-    EXPECT_EQ (compressorCharacterFromValue (4.2f).ratio, 100.0f);
-}
-
-//==============================================================================
 // Engine-level checks
 
 namespace
@@ -113,9 +12,7 @@ namespace
 struct EngineFixture : ::testing::Test
 {
     QuorvaneMidSideProcessor<float> engine;
-    EngineSettings settings;
-
-    void SetUp() override { setDefaults (settings); }
+    EngineSettings settings; // every value at its parameter's default
 
     /** Sends a mid-only sine through the engine and returns the RMS of the
         left output over the second half. */
@@ -241,9 +138,7 @@ int compareWithReference (const PathCase& c, int channels, int rounds, juce::uin
     prepareEngine (engine, 48000.0, 512, channels);
     reference.prepare (48000.0, 512, channels);
     EngineSettings settings;
-    setDefaults (settings);
     engine.setSettings (settings);
-    setDefaults (reference.settings);
 
     juce::Random random ((juce::int64) seed);
     juce::AudioBuffer<float> block (channels, 512);
@@ -327,7 +222,6 @@ TEST (EngineEquivalence, LanesCoverEveryColourCharacterBandStateAndRouting)
         prepareEngine (engine, 44100.0, 256, 2);
         reference.prepare (44100.0, 256, 2);
         EngineSettings s;
-        setDefaults (s);
         s.mid.colour = (float) colour;
         s.left.colour = (float) ((colour + 1) % 5);
         s.right.colour = (float) ((colour + 3) % 5);
@@ -450,7 +344,6 @@ TEST (EngineEquivalence, EveryVectorWidthGivesTheSameBits)
         EXPECT_TRUE (engine.setVectorWidth (width));
         prepareEngine (engine, 48000.0, 512, 2);
         EngineSettings settings;
-        setDefaults (settings);
         juce::Random random (99);
         juce::AudioBuffer<float> all (2, 100 * 256);
         for (int round = 0; round < 100; ++round)

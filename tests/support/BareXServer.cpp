@@ -1,15 +1,18 @@
-// The framework's X11 windows assume a window manager has registered its atoms;
-// headless servers (xvfb-run) have none, and the first window then fails with an
-// X error. Registering the names lets the tests open windows on a bare X server.
+// Kept apart from the framework's headers, which clash with Xlib's.
+#include "BareXServer.h"
 
 #include <X11/Xlib.h>
 
+namespace quorvane::test
+{
 void registerWindowManagerAtoms()
 {
-    // The framework makes Xlib thread-safe; that has to come before any other Xlib call.
+    // The framework makes Xlib thread-safe; that has to come first.
     XInitThreads();
 
-    auto* display = XOpenDisplay (nullptr);
+    // The connection stays open for the whole run: a bare server forgets the
+    // atoms when its last client disconnects.
+    static Display* const display = XOpenDisplay (nullptr);
 
     if (display == nullptr)
         return;
@@ -18,11 +21,9 @@ void registerWindowManagerAtoms()
                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
                             "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_ALLOWED_ACTIONS",
                             "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS" };
-
     for (auto* name : names)
         XInternAtom (display, name, False);
 
-    // The connection stays open: a bare server resets, forgetting the atoms, when
-    // its last client disconnects.
     XFlush (display);
 }
+} // namespace quorvane::test

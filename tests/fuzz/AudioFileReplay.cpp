@@ -1,0 +1,45 @@
+// Runs the audio file fuzz check once on every file given (or every file in
+// every folder given): the seed corpus and the kept regression inputs, in
+// builds without libFuzzer.
+#include "AudioFileFuzzCheck.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+int main (int argc, char** argv)
+{
+    std::vector<fs::path> files;
+    for (int i = 1; i < argc; ++i)
+    {
+        const fs::path path (argv[i]);
+        if (fs::is_directory (path))
+        {
+            for (const auto& entry : fs::directory_iterator (path))
+                if (entry.is_regular_file())
+                    files.push_back (entry.path());
+        }
+        else
+        {
+            files.push_back (path);
+        }
+    }
+    if (files.empty())
+    {
+        std::cerr << "quorvane-audio-file-replay: no inputs" << std::endl;
+        return 1;
+    }
+
+    for (const auto& file : files)
+    {
+        std::ifstream in (file, std::ios::binary);
+        const std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+        quorvane::fuzz::readAudioFileAndCheck (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+    }
+    std::cout << files.size() << " passed, 0 failed" << std::endl;
+    return 0;
+}
