@@ -142,6 +142,7 @@ juce::PopupMenu Editor::makeMenu()
 {
     quorvane::EditorMenuState state;
     state.oversamplingFactor = audioProcessor.getOversamplingFactor();
+    state.oversamplingMode = audioProcessor.getOversamplingMode();
     state.listen = audioProcessor.getListenMode();
     state.metersShown = areMetersShown();
     state.scalePercent = scalePercent;
@@ -163,6 +164,8 @@ juce::PopupMenu Editor::makeMenu()
 
     quorvane::EditorMenuActions actions;
     actions.setOversampling = withEditor ([] (Editor& e, int factor) { e.audioProcessor.setOversamplingFactor (factor); });
+    actions.setOversamplingMode = withEditor ([] (Editor& e, quorvane::OversamplingMode mode)
+                                              { e.audioProcessor.setOversamplingMode (mode); });
     actions.setListen = withEditor ([] (Editor& e, quorvane::ListenMode mode) { e.setListenMode (mode); });
     actions.showMeters = withEditor ([] (Editor& e, bool shown) { e.setMetersShown (shown); });
     actions.setScale = withEditor ([] (Editor& e, int percent) { e.setScalePercent (percent); });
@@ -208,43 +211,7 @@ void Editor::_placeMeterPanel (bool shown)
     picture.setSize (editorWidth, editorHeight + (shown ? MeterPanel::height : 0));
 }
 
-//==============================================================================
-// Scale and placement.
-
-juce::Rectangle<int> Editor::_pictureBounds() const { return picture.getLocalBounds(); }
-
-void Editor::setScalePercent (int percent)
-{
-    scalePercent = percent;
-    userSettings.setScalePercent (percent);
-    scalePercent = userSettings.scalePercent();
-    _placeMeterPanel (userSettings.metersShown());
-    _applyScale();
-}
-
-// The window takes the picture's size at the scale; the picture keeps its own.
-void Editor::_applyScale()
-{
-    const auto scale = (float) scalePercent / 100.0f;
-    const auto bounds = _pictureBounds();
-    // Rounded up, so the whole picture fits at exactly this scale.
-    setSize ((int) std::ceil ((float) bounds.getWidth() * scale), (int) std::ceil ((float) bounds.getHeight() * scale));
-    resized();
-}
-
-// The host's own factor scales the whole window, as the framework applies it;
-// the chosen scale applies within.
-void Editor::setScaleFactor (float newHostScale)
-{
-    hostScale = newHostScale;
-    AudioProcessorEditor::setScaleFactor (newHostScale);
-}
-
-void Editor::resized()
-{
-    picture.setTransform (quorvane::editor::placePicture (_pictureBounds(), (float) scalePercent / 100.0f, getLocalBounds()));
-    repaint();
-}
+//=======================================================================}
 
 void Editor::paint (juce::Graphics& g)
 {

@@ -21,15 +21,13 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
     }
     inbox.connect (rawValues);
     engine.listenTo (inbox);
-    for (auto& path : oversampled)
-        path.engine.listenTo (inbox);
 
     for (const auto& spec : specs)
         parameters.addParameterListener (spec.id, this);
 
-    // Made here for the default layout so that the latency of every factor is
-    // known before the first prepareToPlay.
-    makeResamplers (2);
+    // Prepared here for a common rate so that the latency of every factor and
+    // mode is known before the first prepareToPlay.
+    prepareHarmonicStages (48000.0);
 }
 
 TWQuorvaneMidSideProcessorAudioProcessor::~TWQuorvaneMidSideProcessorAudioProcessor()
@@ -110,65 +108,31 @@ int TWQuorvaneMidSideProcessorAudioProcessor::_indexOf (const juce::String& para
 }
 
 //==============================================================================
-TWQuorvaneMidSideProcessorAudioProcessor::OversampledPath*
-    TWQuorvaneMidSideProcessorAudioProcessor::pathFor (int factor) noexcept
+quorvane::HarmonicStages* TWQuorvaneMidSideProcessorAudioProcessor::stagesFor (int factor,
+                                                                              quorvane::OversamplingMode mode) noexcept
 {
-    for (size_t i = 0; i < oversampled.size(); ++i)
-        if (quorvane::oversamplingFactors[i + 1] == factor)
-            return &oversampled[i];
+    for (auto& stages : harmonicStages)
+        if (stages.getFactor() == factor && stages.getMode() == mode)
+            return &stages;
     return nullptr;
 }
 
-namespace
+void TWQuorvaneMidSideProcessorAudioProcessor::prepareHarmonicStages (double sampleRate)
 {
-/** The delay of a resampler's way up and down, in host samples, measured as
-    the shift of a smooth pulse's centre. The framework's figure for its
-    whole-sample mode is one sample short at some factors (its fractional
-    compensation delays one sample more than it reports). */
-int measureDelay (juce::dsp::Oversampling<float>& resampler, int numChannels)
-{
-    constexpr int length = 512, pulseStart = 64, pulseLength = 64;
-    juce::AudioBuffer<float> pulse (numChannels, length);
-    pulse.clear();
-    for (int n = 0; n < pulseLength; ++n)
-        pulse.setSample (0, pulseStart + n, 1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) n / pulseLength));
-    const auto centreOf = [&pulse]
-    {
-        double moment = 0.0, sum = 0.0;
-        for (int n = 0; n < length; ++n)
-        {
-            moment += n * (double) pulse.getSample (0, n);
-            sum += pulse.getSample (0, n);
-        }
-        return moment / sum;
-    };
-    const auto centreIn = centreOf();
-
-    resampler.initProcessing ((size_t) length);
-    juce::dsp::AudioBlock<float> block (pulse);
-    resampler.processSamplesUp (block);
-    resampler.processSamplesDown (block);
-    resampler.reset();
-    return juce::roundToInt (centreOf() - centreIn);
+    // The engine hands them one sub-block at a time.
+    constexpr auto capacity = quorvane::dsp::LaneChains::maxBlockSize;
+    size_t i = 0;
+    for (auto mode : { quorvane::OversamplingMode::minimumPhase, quorvane::OversamplingMode::linearPhase })
+        for (auto factor : quorvane::oversamplingFactors)
+            if (factor > 1)
+                harmonicStages[i++].prepare (factor, mode, sampleRate, capacity);
+    jassert (i == harmonicStages.size());
 }
-} // namespace
 
-void TWQuorvaneMidSideProcessorAudioProcessor::makeResamplers (int numChannels)
+void TWQuorvaneMidSideProcessorAudioProcessor::reportLatency()
 {
-    if (numChannels == resamplerChannels)
-        return;
-
-    // Linear-phase half-band filters with a whole number of samples of latency,
-    // so the host can compensate it exactly.
-    for (size_t i = 0; i < oversampled.size(); ++i)
-    {
-        auto& path = oversampled[i];
-        path.resampler = std::make_unique<juce::dsp::Oversampling<float>> (
-            (size_t) numChannels, (size_t) quorvane::oversamplingStages (quorvane::oversamplingFactors[i + 1]),
-            juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, true);
-        path.latency = measureDelay (*path.resampler, numChannels);
-    }
-    resamplerChannels = numChannels;
+    const auto* stages = stagesFor (getOversamplingFactor(), getOversamplingMode());
+    setLatencySamples (stages != nullptr ? stages->getLatency() : 0);
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::setOversamplingFactor (int factor)
@@ -176,57 +140,52 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setOversamplingFactor (int factor
     if (! quorvane::isOversamplingFactor (factor))
         factor = 1;
     requestedFactor.store (factor, std::memory_order_relaxed);
-    const auto* path = pathFor (factor);
-    setLatencySamples (path != nullptr ? path->latency : 0);
+    reportLatency();
 }
 
-void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedFactor() noexcept
+void TWQuorvaneMidSideProcessorAudioProcessor::setOversamplingMode (quorvane::OversamplingMode mode)
+{
+    if (mode != quorvane::OversamplingMode::linearPhase)
+        mode = quorvane::OversamplingMode::minimumPhase;
+    requestedMode.store ((int) mode, std::memory_order_relaxed);
+    reportLatency();
+}
+
+void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedOversampling() noexcept
 {
     const auto factor = requestedFactor.load (std::memory_order_relaxed);
-    if (factor == activeFactor)
+    const auto mode = requestedMode.load (std::memory_order_relaxed);
+    if (factor == activeFactor && mode == activeMode)
         return;
 
-    // The newly used path starts from silence, as after prepareToPlay, and
-    // reads every value afresh.
-    if (auto* path = pathFor (factor))
-    {
-        path->resampler->reset();
-        path->engine.reset();
-    }
-    else
-    {
-        engine.reset();
-    }
+    // Newly used stages start from silence, as after prepareToPlay; the one
+    // engine runs on at the host's rate with its values.
+    activeStages = stagesFor (factor, (quorvane::OversamplingMode) mode);
+    if (activeStages != nullptr)
+        activeStages->reset();
+    engine.setHarmonicStages (activeStages);
     activeFactor = factor;
+    activeMode = mode;
 }
 
 //==============================================================================
 void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto channels = getTotalNumOutputChannels();
-    // The resamplers take at most this many samples at once; longer blocks
-    // than announced are processed in pieces.
     const auto capacity = juce::jmax (samplesPerBlock, 64);
     chunkCapacity = capacity;
     engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
 
-    makeResamplers (juce::jlimit (1, 2, channels));
-    for (size_t i = 0; i < oversampled.size(); ++i)
-    {
-        const auto factor = quorvane::oversamplingFactors[i + 1];
-        auto& path = oversampled[i];
-        path.resampler->initProcessing ((size_t) capacity);
-        path.resampler->reset();
-        path.engine.prepare ({ sampleRate * factor, (juce::uint32) (capacity * factor),
-                               (juce::uint32) juce::jmax (0, channels) });
-    }
+    prepareHarmonicStages (sampleRate);
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
-    setOversamplingFactor (activeFactor);
+    activeMode = requestedMode.load (std::memory_order_relaxed);
+    activeStages = stagesFor (activeFactor, (quorvane::OversamplingMode) activeMode);
+    engine.setHarmonicStages (activeStages);
+    reportLatency();
     metering.prepare (sampleRate);
 
     // Processing starts from the parameters' current values.
-    auto* path = pathFor (activeFactor);
-    (path != nullptr ? path->engine : engine).applyMovedValues();
+    engine.applyMovedValues();
 }
 
 void TWQuorvaneMidSideProcessorAudioProcessor::releaseResources() {}
@@ -252,32 +211,17 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     if (channels < 1 || capacity < 1)
         return;
 
-    switchToRequestedFactor();
-    auto* path = pathFor (activeFactor);
+    switchToRequestedOversampling();
     auto* const* data = buffer.getArrayOfWritePointers();
 
     // Closed meter panel: the one load in beginBlock is all metering costs.
     const auto metered = metering.beginBlock();
-    (path != nullptr ? path->engine : engine).setMetering (metered ? &metering : nullptr);
+    engine.setMetering (metered ? &metering : nullptr);
     if (metered)
         metering.measureInput (data, channels, numSamples);
 
-    if (path == nullptr)
-    {
-        juce::dsp::AudioBlock<float> block (data, (size_t) channels, (size_t) numSamples);
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block));
-    }
-    else
-    {
-        std::array<float*, 2> chunk {};
-        for (int start = 0; start < numSamples; start += capacity)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-                chunk[(size_t) ch] = data[ch] + start;
-            processOversampledChunk (*path, chunk.data(), juce::jmin (channels, resamplerChannels),
-                                     juce::jmin (capacity, numSamples - start));
-        }
-    }
+    juce::dsp::AudioBlock<float> block (data, (size_t) channels, (size_t) numSamples);
+    engine.process (juce::dsp::ProcessContextReplacing<float> (block));
 
     if (metered)
         metering.measureOutput (data, channels, numSamples);
@@ -285,33 +229,12 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
     listen.process (data, channels, numSamples);
 }
 
-void TWQuorvaneMidSideProcessorAudioProcessor::processOversampledChunk (OversampledPath& path, float* const* channels,
-                                                                        int numChannels, int numSamples) noexcept
-{
-    // The input stage turns NaN into silence and limits infinities to full
-    // scale; here they would reach the upsampler's filter first and stay in
-    // its memory, so they are replaced before it.
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int n = 0; n < numSamples; ++n)
-            if (auto& x = channels[ch][n]; ! std::isfinite (x))
-                x = std::isnan (x) ? 0.0f : std::copysign (1.0f, x);
-
-    juce::dsp::AudioBlock<float> block (channels, (size_t) numChannels, (size_t) numSamples);
-    auto up = path.resampler->processSamplesUp (block);
-
-    path.engine.process (juce::dsp::ProcessContextReplacing<float> (up));
-
-    // The output stage's limit to full scale holds at the higher rate; the
-    // downsampler may ring a little beyond it, as any band-limited signal
-    // does. Clipping again here would bring the aliasing back.
-    path.resampler->processSamplesDown (block);
-}
-
 //==============================================================================
 void TWQuorvaneMidSideProcessorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
     quorvane::state::writeOversamplingFactor (state, getOversamplingFactor());
+    quorvane::state::writeOversamplingMode (state, getOversamplingMode());
     const auto xml = state.createXml();
     destData.reset();
     if (xml != nullptr)
@@ -323,10 +246,14 @@ void TWQuorvaneMidSideProcessorAudioProcessor::setStateInformation (const void* 
     const auto currentValue = [this] (const juce::String& id) { return parameters.getRawParameterValue (id)->load(); };
     if (auto state = quorvane::state::readState (data, sizeInBytes, parameters.state.getType(), currentValue))
     {
-        // The factor lives in the processor; the tree keeps the parameters.
+        // The oversampling setting lives in the processor; the tree keeps the
+        // parameters.
         const auto factor = quorvane::state::readOversamplingFactor (*state);
+        const auto mode = quorvane::state::readOversamplingMode (*state);
         quorvane::state::writeOversamplingFactor (*state, 1);
+        quorvane::state::writeOversamplingMode (*state, quorvane::OversamplingMode::minimumPhase);
         parameters.replaceState (*state);
+        setOversamplingMode (mode);
         setOversamplingFactor (factor);
     }
 }

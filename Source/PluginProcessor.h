@@ -50,8 +50,8 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** Sets the oversampling factor: 1 (off), 2, 4 or 8; any other value is off.
-        Reports the resampling latency to the host. Not for the audio thread,
-        which picks the factor up at its next block. */
+        Reports the latency to the host. Not for the audio thread, which picks
+        the factor up at its next block. */
     void setOversamplingFactor (int factor);
     int getOversamplingFactor() const noexcept { return requestedFactor.load (std::memory_order_relaxed); }
 
@@ -62,6 +62,12 @@ public:
 
     /** What the meter panel shows; the processor publishes it while it is active. */
     quorvane::Metering& getMetering() noexcept { return metering; }
+    /** Sets how the rate is raised (the factor stays), likewise. */
+    void setOversamplingMode (quorvane::OversamplingMode mode);
+    quorvane::OversamplingMode getOversamplingMode() const noexcept
+    {
+        return (quorvane::OversamplingMode) requestedMode.load (std::memory_order_relaxed);
+    }
 
     juce::AudioProcessorValueTreeState parameters;
     QuorvaneMidSideProcessor<float> engine;
@@ -71,26 +77,21 @@ public:
     quorvane::editor::EditHistory& getEditHistory() noexcept { return editHistory; }
 
 private:
-    // The whole engine at a higher rate, between an upsampler and a
-    // downsampler, with its own engine prepared for that rate: one per factor
-    // above 1, all prepared in prepareToPlay so that switching never allocates.
-    struct OversampledPath
-    {
-        std::unique_ptr<juce::dsp::Oversampling<float>> resampler;
-        QuorvaneMidSideProcessor<float> engine;
-        int latency = 0; // in host samples
-    };
-    static constexpr size_t numOversampledPaths = quorvane::oversamplingFactors.size() - 1;
+    // The stages that make harmonics at a higher rate, for every factor above
+    // 1 and both modes, all prepared in advance so that switching never
+    // allocates; the rest of the path stays in the one engine at the host's rate.
+    static constexpr size_t numModes = 2;
+    static constexpr size_t numStageSets = (quorvane::oversamplingFactors.size() - 1) * numModes;
 
-    OversampledPath* pathFor (int factor) noexcept;
-    void makeResamplers (int numChannels);
-    void switchToRequestedFactor() noexcept;
-    void processOversampledChunk (OversampledPath&, float* const* channels, int numChannels, int numSamples) noexcept;
+    quorvane::HarmonicStages* stagesFor (int factor, quorvane::OversamplingMode mode) noexcept;
+    void prepareHarmonicStages (double sampleRate);
+    void reportLatency();
+    void switchToRequestedOversampling() noexcept;
 
-    std::array<OversampledPath, numOversampledPaths> oversampled;
-    int resamplerChannels = 0;
-    std::atomic<int> requestedFactor { 1 };
-    int activeFactor = 1; // audio thread only
+    std::array<quorvane::HarmonicStages, numStageSets> harmonicStages;
+    std::atomic<int> requestedFactor { 1 }, requestedMode { (int) quorvane::OversamplingMode::minimumPhase };
+    quorvane::HarmonicStages* activeStages = nullptr; // audio thread only
+    int activeFactor = 1, activeMode = 0;              // audio thread only
     int chunkCapacity = 0;
     quorvane::dsp::ListenMatrix listen; // after everything else, metering included
 

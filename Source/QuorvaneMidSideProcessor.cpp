@@ -118,11 +118,17 @@ void QuorvaneMidSideProcessor<SampleType>::_applyStages (StageSet stages) noexce
     if ((stages & stage::width) != 0)
         widthFactor = settings.width.load() / 100.0f;
     if ((stages & stage::input) != 0)
+    {
         inputStage.setGainDecibels (settings.input.load());
+        inputGain = gainFromDecibels (settings.input.load());
+    }
     if ((stages & stage::mix) != 0)
         wetShare = settings.mix.load() / 100.0f;
     if ((stages & stage::output) != 0)
+    {
         outputStage.setGainDecibels (settings.output.load());
+        outputGain = gainFromDecibels (settings.output.load());
+    }
 }
 
 template <typename SampleType>
@@ -179,6 +185,15 @@ template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::_inputStage (Block& block, int start, int numSamples) noexcept
 {
     // The block becomes the dry signal.
+    if (harmonicStages != nullptr)
+    {
+        std::array<float*, 2> channels {};
+        const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[(size_t) ch] = block.getChannelPointer ((size_t) ch) + start;
+        harmonicStages->clipInput (channels.data(), numChannels, numSamples, inputGain);
+        return;
+    }
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
         inputStage.process (block.getChannelPointer (ch) + start, numSamples);
 }
@@ -225,8 +240,12 @@ void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
 {
     const dsp::LaneChains::Buffers buffers { chainBuffers[0].data(), chainBuffers[1].data(), chainBuffers[2].data() };
     chains.equalise (buffers, numSamples);
-    for (int c = 0; c < dsp::LaneChains::numChains; ++c)
-        chains.colour (c, buffers[(size_t) c], numSamples);
+    if (harmonicStages != nullptr)
+        harmonicStages->colour (buffers, numSamples,
+                                [this] (int c, float* x, int n) { chains.colour (c, x, n); });
+    else
+        for (int c = 0; c < dsp::LaneChains::numChains; ++c)
+            chains.colour (c, buffers[(size_t) c], numSamples);
     for (int c = 0; c < dsp::LaneChains::numChains; ++c)
         chains.compress (c, buffers[(size_t) c], numSamples);
 }
@@ -266,6 +285,12 @@ void QuorvaneMidSideProcessor<SampleType>::_recombine (int numSamples) noexcept
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStage (Block& block, int start, int numSamples) noexcept
 {
+    if (harmonicStages != nullptr)
+    {
+        _mixAndOutputStageAtHigherRate (block, start, numSamples);
+        return;
+    }
+
     const auto wet = lanes::splat (wetShare), dry = lanes::splat (1.0f - wetShare);
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
@@ -278,6 +303,33 @@ void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStage (Block& block, int
             x[n] = (1.0f - wetShare) * x[n] + wetShare * w[n];
         outputStage.process (x, numSamples);
     }
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStageAtHigherRate (Block& block, int start,
+                                                                           int numSamples) noexcept
+{
+    std::array<float*, 2> channels {};
+    const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
+    for (int ch = 0; ch < numChannels; ++ch)
+        channels[(size_t) ch] = block.getChannelPointer ((size_t) ch) + start;
+
+    // The dry signal waits for the colours' resampling (no need while the mix
+    // is all wet), then both are mixed and clipped at the higher rate.
+    if (wetShare < 1.0f)
+        harmonicStages->alignDry (channels.data(), numChannels, numSamples);
+    else
+        harmonicStages->skipDry();
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* w = (ch % 2 == 0 ? wetEven : wetOdd).data();
+        for (int n = 0; n < numSamples; ++n)
+            channels[(size_t) ch][n] = (1.0f - wetShare) * channels[(size_t) ch][n] + wetShare * w[n];
+    }
+    // The output stage's limit to full scale holds at the higher rate; the
+    // downsampler may ring a little beyond it, as any band-limited signal
+    // does. Clipping again here would bring the aliasing back.
+    harmonicStages->clipOutput (channels.data(), numChannels, numSamples, outputGain);
 }
 
 template class QuorvaneMidSideProcessor<float>;

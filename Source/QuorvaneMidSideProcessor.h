@@ -2,6 +2,7 @@
 
 #include "engine/EngineSettings.h"
 #include "engine/Metering.h"
+#include "engine/HarmonicStages.h"
 #include "engine/ParameterInbox.h"
 #include "engine/StageMap.h"
 #include "dsp/ChannelStrip.h"
@@ -67,6 +68,12 @@ public:
         plain per-sample computation); fast math uses the lanes' own functions. */
     void setMathMode (quorvane::lanes::MathMode mode) noexcept { chains.setMath ({ mode }); }
 
+    /** Runs the stages that make harmonics (input clip, colours, output clip)
+        through `stages` at their higher rate, or at the engine's own rate for
+        nullptr; the rest stays at the engine's rate. Audio thread only; the
+        stages must outlive their use here. */
+    void setHarmonicStages (quorvane::HarmonicStages* stages) noexcept { harmonicStages = stages; }
+
     /** The vector width of the colours and the gain law (4, 8 or 16 floats;
         the widest the processor offers unless set). Returns false, changing
         nothing, if the processor lacks it. Not while processing. */
@@ -75,6 +82,7 @@ public:
 
 private:
     static constexpr int subBlockSize = quorvane::dsp::LaneChains::maxBlockSize;
+    static_assert (subBlockSize <= quorvane::HarmonicStages::maxBlockSize);
     using Block = juce::dsp::AudioBlock<SampleType>;
 
     void _applyStages (quorvane::StageSet stages) noexcept;
@@ -89,6 +97,7 @@ private:
     void _meterColumns (int numSamples) noexcept;
     void _publishColumns() noexcept;
     void _mixAndOutputStage (Block& block, int start, int numSamples) noexcept;
+    void _mixAndOutputStageAtHigherRate (Block& block, int start, int numSamples) noexcept;
 
     EngineSettings settings;
     const std::array<RelaxedFloat*, quorvane::numParameters> fields; // of settings, in parameter order
@@ -96,6 +105,8 @@ private:
     bool wholeRefreshPending = true;
 
     quorvane::dsp::SoftClip inputStage, outputStage;
+    float inputGain = 1.0f, outputGain = 1.0f;
+    quorvane::HarmonicStages* harmonicStages = nullptr; // or the stages at the engine's rate
     quorvane::dsp::ChannelStrip<SampleType> strip;
     quorvane::dsp::LaneChains chains; // mid, left, right
     quorvane::dsp::FixedDelay widthDelay;

@@ -72,12 +72,15 @@ void BM_EveryStage_Character (benchmark::State& state)
     runBlocks (state, rig);
 }
 
-// Every stage busy with "Hard" compressors, at an oversampling factor.
+// Every stage busy, "Warm" colour, at an oversampling factor and mode (0 IIR,
+// 1 linear phase), with the given compressor character (2 "Punch", 3 "Hard").
 void BM_EveryStage_Oversampled (benchmark::State& state)
 {
     Rig rig (1);
-    activateEveryStage (rig.processor, (int) state.range (1), 2);
+    activateEveryStage (rig.processor, 0, (int) state.range (2));
     rig.processor.setOversamplingFactor ((int) state.range (0));
+    rig.processor.setOversamplingMode (state.range (1) == 0 ? quorvane::OversamplingMode::minimumPhase
+                                                            : quorvane::OversamplingMode::linearPhase);
     rig.processor.prepareToPlay (sampleRate, blockSize);
     runBlocks (state, rig);
 }
@@ -208,8 +211,8 @@ BENCHMARK (BM_EveryStage_Character)
     ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryStage_Oversampled)
-    ->ArgNames ({ "factor", "colour" })
-    ->ArgsProduct ({ { 1, 2, 4, 8 }, { 0, 4 } })
+    ->ArgNames ({ "factor", "mode", "character" })
+    ->ArgsProduct ({ { 1, 2, 4, 8 }, { 0, 1 }, { 3, 2 } })
     ->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_EveryStage_AutomatedEvery64)
     ->ArgNames ({ "colour", "path" })

@@ -7,6 +7,7 @@ set(QUORVANE_CORE_SOURCES
     Source/QuorvaneMidSideProcessor.cpp
     Source/engine/EngineSettings.cpp
     Source/engine/Metering.cpp
+    Source/engine/HarmonicStages.cpp
     Source/state/SavedState.cpp
     Source/dsp/VectorMath.cpp
     ${QUORVANE_WIDE_KERNEL_SOURCES})

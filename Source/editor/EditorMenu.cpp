@@ -21,6 +21,13 @@ void addOversampling (juce::PopupMenu& menu, const EditorMenuState& state, const
     for (auto factor : oversamplingFactors)
         menu.addItem (choice (oversamplingItemText (factor), factor == state.oversamplingFactor,
                               [set = actions.setOversampling, factor] { set (factor); }));
+
+    // One item toggles between the two ways of raising the rate.
+    menu.addSeparator();
+    const auto linear = state.oversamplingMode == OversamplingMode::linearPhase;
+    menu.addItem (choice ("Linear phase", linear,
+                          [set = actions.setOversamplingMode, linear]
+                          { set (linear ? OversamplingMode::minimumPhase : OversamplingMode::linearPhase); }));
 }
 
 void addListen (juce::PopupMenu& menu, const EditorMenuState& state, const EditorMenuActions& actions)

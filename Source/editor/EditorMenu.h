@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ListenMatrix.h"
+#include "engine/Oversampling.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +22,7 @@ enum class SettingsSlot
 struct EditorMenuState
 {
     int oversamplingFactor = 1;
+    OversamplingMode oversamplingMode = OversamplingMode::minimumPhase;
     ListenMode listen = ListenMode::stereo;
     std::optional<bool> metersShown; // no Meters item without a meter panel
     int scalePercent = 100;
@@ -38,6 +40,7 @@ struct EditorMenuActions
     std::function<void()> undo, redo;
     std::function<void (SettingsSlot)> switchSlot;
     std::function<void()> copySlot; // the current slot into the other one
+    std::function<void (OversamplingMode)> setOversamplingMode;
 };
 
 /** Oversampling, Listen, Meters, Scale, Undo/Redo and A/B, current choices ticked. */

@@ -16,6 +16,22 @@ constexpr bool isOversamplingFactor (int factor) noexcept
     return false;
 }
 
+/** How the rate is raised and brought back. `minimumPhase`, the default: IIR
+    half-band stages, a few samples of delay, the phase turning near the top
+    of the band. `linearPhase`: linear-phase FIR half-bands, no phase change
+    but tens of samples of delay. */
+enum class OversamplingMode
+{
+    minimumPhase,
+    linearPhase
+};
+
+/** The word a mode is saved and chosen by. */
+constexpr const char* oversamplingModeName (OversamplingMode mode) noexcept
+{
+    return mode == OversamplingMode::linearPhase ? "linear" : "iir";
+}
+
 /** log2 of a factor: the number of halving stages of its resampler. */
 constexpr int oversamplingStages (int factor) noexcept
 {

@@ -25,6 +25,7 @@ constexpr int maximumExponentDigits = 6;
 
 const juce::Identifier valueProperty ("value");
 const juce::Identifier oversamplingProperty ("oversampling");
+const juce::Identifier oversamplingModeProperty ("oversamplingMode");
 
 void limitExponentOf (juce::ValueTree& child, const juce::Identifier& property)
 {
@@ -247,5 +248,20 @@ void writeOversamplingFactor (juce::ValueTree& state, int factor)
         state.setProperty (oversamplingProperty, factor, nullptr);
     else
         state.removeProperty (oversamplingProperty, nullptr);
+}
+
+OversamplingMode readOversamplingMode (const juce::ValueTree& state)
+{
+    const auto text = state.getProperty (oversamplingModeProperty).toString();
+    return text == oversamplingModeName (OversamplingMode::linearPhase) ? OversamplingMode::linearPhase
+                                                                          : OversamplingMode::minimumPhase;
+}
+
+void writeOversamplingMode (juce::ValueTree& state, OversamplingMode mode)
+{
+    if (mode != OversamplingMode::minimumPhase)
+        state.setProperty (oversamplingModeProperty, oversamplingModeName (mode), nullptr);
+    else
+        state.removeProperty (oversamplingModeProperty, nullptr);
 }
 } // namespace quorvane::state

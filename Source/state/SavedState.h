@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "engine/Oversampling.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,4 +59,13 @@ int readOversamplingFactor (const juce::ValueTree& state);
 
 /** Writes the factor into the state's root, or removes the property for 1. */
 void writeOversamplingFactor (juce::ValueTree& state, int factor);
+
+/** The mode the state's root holds: the default, minimum phase, unless it
+    holds exactly the linear-phase mode's name (states from before the choice
+    hold none). */
+OversamplingMode readOversamplingMode (const juce::ValueTree& state);
+
+/** Writes the mode into the state's root, or removes the property for the
+    default. */
+void writeOversamplingMode (juce::ValueTree& state, OversamplingMode mode);
 } // namespace quorvane::state

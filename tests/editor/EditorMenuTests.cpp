@@ -57,7 +57,9 @@ struct Recorded
                  [this] { calls.add ("undo"); },
                  [this] { calls.add ("redo"); },
                  [this] (SettingsSlot s) { calls.add (s == SettingsSlot::a ? "slot A" : "slot B"); },
-                 [this] { calls.add ("copy"); } };
+                 [this] { calls.add ("copy"); },
+                 [this] (OversamplingMode m)
+                 { calls.add (m == OversamplingMode::linearPhase ? "linear phase" : "minimum phase"); } };
     }
 };
 } // namespace
@@ -98,6 +100,50 @@ TEST (EditorMenu, ListsTheOversamplingFactorsUnderTheirTitleWithTheCurrentOneTic
             EXPECT_EQ (processor.getOversamplingFactor(), expectedItems[i].second);
             EXPECT_EQ (processor.getLatencySamples() > 0, expectedItems[i].second > 1);
         }
+    }
+}
+
+TEST (EditorMenu, LinearPhaseIsTickedInThatModeAndChoosingItSwitchesTheMode)
+{
+    TWQuorvaneMidSideProcessorAudioProcessor processor;
+    processor.setOversamplingFactor (4);
+    const auto minimumPhaseLatency = processor.getLatencySamples();
+
+    for (auto mode : { OversamplingMode::minimumPhase, OversamplingMode::linearPhase })
+    {
+        processor.setOversamplingMode (mode);
+        EditorMenuState state;
+        state.oversamplingFactor = processor.getOversamplingFactor();
+        state.oversamplingMode = processor.getOversamplingMode();
+        EditorMenuActions actions;
+        actions.setOversamplingMode = [&processor] (OversamplingMode chosen) { processor.setOversamplingMode (chosen); };
+        auto menu = makeEditorMenu (state, actions);
+
+        juce::PopupMenu::Item* linearPhase = nullptr;
+        bool separatorBefore = false, previousWasSeparator = false;
+        for (auto* item : itemsOf (menu))
+        {
+            if (item->text == "Linear phase")
+            {
+                linearPhase = item;
+                separatorBefore = previousWasSeparator;
+            }
+            previousWasSeparator = item->isSeparator;
+        }
+        ASSERT_NE (linearPhase, nullptr);
+        EXPECT_TRUE (separatorBefore);
+        EXPECT_EQ (linearPhase->isTicked, mode == OversamplingMode::linearPhase);
+
+        // The item toggles the mode; the factor stays, the latency follows.
+        linearPhase->action();
+        const auto expected = mode == OversamplingMode::linearPhase ? OversamplingMode::minimumPhase
+                                                                     : OversamplingMode::linearPhase;
+        EXPECT_EQ (processor.getOversamplingMode(), expected);
+        EXPECT_EQ (processor.getOversamplingFactor(), 4);
+        if (expected == OversamplingMode::linearPhase)
+            EXPECT_GT (processor.getLatencySamples(), minimumPhaseLatency);
+        else
+            EXPECT_EQ (processor.getLatencySamples(), minimumPhaseLatency);
     }
 }
 

@@ -108,7 +108,7 @@ void restoreAndCheck (const std::uint8_t* data, std::size_t size)
         for (int n = 0; n < Fixture::blockSize; ++n)
         {
             const auto x = f.buffer.getSample (ch, n);
-            if (! std::isfinite (x) || std::abs (x) > quorvane::test::outputPeakLimit (processor.getOversamplingFactor()))
+            if (! std::isfinite (x) || std::abs (x) > quorvane::test::outputPeakLimit (processor.getOversamplingFactor(), processor.getOversamplingMode()))
                 failure ("output sample " + juce::String (x) + " at " + juce::String (ch) + ":" + juce::String (n));
         }
 }

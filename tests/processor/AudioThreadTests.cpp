@@ -197,13 +197,14 @@ namespace
 /** Noise with a stretch of bad samples through a processor, beside the same
     noise with the stretch sanitised: finite output within the peak the factor
     allows, and the same output again a second later. */
-void checkBadInputRecovers (const BadAudioCase& badCase, int colour, int character, int factor)
+void checkBadInputRecovers (const BadAudioCase& badCase, int colour, int character, int factor,
+                            quorvane::OversamplingMode mode = quorvane::OversamplingMode::minimumPhase)
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
     constexpr int before = 9600, bad = 4800, after = 48000, tail = 4800;
     constexpr int total = before + bad + after;
-    const auto peakLimit = outputPeakLimit (factor);
+    const auto peakLimit = outputPeakLimit (factor, mode);
 
     // The same noise before and after the bad stretch, for every case.
     juce::Random random (21);
@@ -215,6 +216,7 @@ void checkBadInputRecovers (const BadAudioCase& badCase, int colour, int charact
     {
         driveHard (*p, colour, character);
         p->setOversamplingFactor (factor);
+        p->setOversamplingMode (mode);
         p->prepareToPlay (rate, block);
     }
 
@@ -269,12 +271,15 @@ TEST (AudioThread, BadInputAtEveryColourAndCharacterStaysFiniteAndRecovers)
 
 TEST (AudioThread, BadInputAtEveryOversamplingFactorStaysFiniteAndRecovers)
 {
-    // Two colours and characters each, the hardest and one in between.
+    // Two colours and characters each, the hardest and one in between, in
+    // both modes: the IIR filters would keep a bad value for ever.
     for (const auto& badCase : badAudioCases)
         for (auto factor : quorvane::oversamplingFactors)
-            for (int shape : { 2, 4 })
-            {
-                SCOPED_TRACE (std::string (badCase.name) + ", " + std::to_string (factor) + "x, colour and character " + std::to_string (shape));
-                checkBadInputRecovers (badCase, shape, shape, factor);
-            }
+            for (auto mode : { quorvane::OversamplingMode::minimumPhase, quorvane::OversamplingMode::linearPhase })
+                for (int shape : { 2, 4 })
+                {
+                    SCOPED_TRACE (std::string (badCase.name) + ", " + std::to_string (factor) + "x "
+                                  + quorvane::oversamplingModeName (mode) + ", colour and character " + std::to_string (shape));
+                    checkBadInputRecovers (badCase, shape, shape, factor, mode);
+                }
 }

@@ -1,6 +1,7 @@
-// Oversampling through the real processor: the aliasing each colour leaves,
-// the response at drive 0 dB against off, the latency reported and seen in
-// the output, and switching factors on the audio thread.
+// Oversampling through the real processor, in both modes: the aliasing each
+// colour leaves, the response at drive 0 dB against off (all wet and half
+// dry), the latency reported and seen in the output, and switching factors
+// and modes on the audio thread.
 #include "AllocationCounter.h"
 #include "LockCounter.h"
 #include "Spectrum.h"
@@ -17,6 +18,10 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int numColours = (int) quorvane::colourNames.size();
+using quorvane::OversamplingMode;
+constexpr std::array<OversamplingMode, 2> modes { OversamplingMode::minimumPhase, OversamplingMode::linearPhase };
+
+std::string nameOf (OversamplingMode mode) { return quorvane::oversamplingModeName (mode); }
 
 void processInBlocks (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce::AudioBuffer<float>& buffer, int block = blockSize)
 {
@@ -29,29 +34,34 @@ void processInBlocks (TWQuorvaneMidSideProcessorAudioProcessor& processor, juce:
     }
 }
 
-/** A processor at the given factor with the Mid column's colour and drive. */
-std::unique_ptr<TWQuorvaneMidSideProcessorAudioProcessor> makeProcessor (int factor, int colour, float driveDb)
+/** A processor at the given factor and mode with the Mid column's colour and
+    drive and the given mix. */
+std::unique_ptr<TWQuorvaneMidSideProcessorAudioProcessor> makeProcessor (int factor, OversamplingMode mode, int colour,
+                                                                         float driveDb, float mix = 100.0f)
 {
     auto processor = std::make_unique<TWQuorvaneMidSideProcessorAudioProcessor>();
     setParameter (*processor, midDistColorID, (float) colour);
     setParameter (*processor, midDistGainID, driveDb);
+    setParameter (*processor, mixID, mix);
     processor->setOversamplingFactor (factor);
+    processor->setOversamplingMode (mode);
     processor->prepareToPlay (rate, blockSize);
     return processor;
 }
 
 /** Two seconds of `input` through the processor; the last second analysed. */
-ToneAnalysis analyseOutput (int factor, int colour, float driveDb, juce::AudioBuffer<float> input)
+ToneAnalysis analyseOutput (int factor, OversamplingMode mode, int colour, float driveDb, juce::AudioBuffer<float> input,
+                            float mix = 100.0f)
 {
-    auto processor = makeProcessor (factor, colour, driveDb);
+    auto processor = makeProcessor (factor, mode, colour, driveDb, mix);
     processInBlocks (*processor, input);
     return ToneAnalysis (input, input.getNumSamples() - (int) rate, (int) rate, rate);
 }
 
-double aliasingDb (int factor, int colour, double frequency)
+double aliasingDb (int factor, OversamplingMode mode, int colour, double frequency)
 {
     // -6 dBFS on both channels, Mid drive +12 dB.
-    return analyseOutput (factor, colour, 12.0f, makeSine (2, 2 * (int) rate, frequency, rate, 0.5f))
+    return analyseOutput (factor, mode, colour, 12.0f, makeSine (2, 2 * (int) rate, frequency, rate, 0.5f))
         .energyOutsideHarmonicsDb (frequency);
 }
 } // namespace
@@ -77,28 +87,34 @@ TEST (Oversampling, ToneAnalysisSeesATonePlacedBesideTheHarmonics)
 
 TEST (Oversampling, AliasingOfEveryColourStaysWithinItsLimits)
 {
-    // The inharmonic energy each factor leaves for a sine of the given
-    // frequency, within bounds: off must show the aliasing that the factors
-    // above it remove.
+    // The inharmonic energy each factor and mode leaves for a sine of the
+    // given frequency, within bounds: off must show the aliasing that the
+    // factors above it remove.
     constexpr auto any = std::numeric_limits<double>::infinity();
     struct Bounds
     {
         double frequency;
         int factor;
+        OversamplingMode mode;
         double atLeastDb, atMostDb;
     };
-    const std::vector<Bounds> cases { { 7001.0, 1, -30.0, any }, { 7001.0, 2, -any, any },  { 7001.0, 4, -any, -50.0 },
-                                      { 7001.0, 8, -any, -65.0 }, { 1001.0, 1, -70.0, any }, { 1001.0, 4, -any, -70.0 } };
+    constexpr auto iir = OversamplingMode::minimumPhase, linear = OversamplingMode::linearPhase;
+    const std::vector<Bounds> cases {
+        { 7001.0, 1, iir, -30.0, any },   { 7001.0, 2, iir, -any, any },     { 7001.0, 4, iir, -any, -50.0 },
+        { 7001.0, 8, iir, -any, -65.0 },  { 7001.0, 2, linear, -any, any },  { 7001.0, 4, linear, -any, -50.0 },
+        { 7001.0, 8, linear, -any, -65.0 }, { 1001.0, 1, iir, -70.0, any },  { 1001.0, 4, iir, -any, -75.0 },
+        { 1001.0, 4, linear, -any, -75.0 },
+    };
 
     std::map<std::pair<int, size_t>, double> measured; // colour, case
     for (int colour = 0; colour < numColours; ++colour)
         for (size_t i = 0; i < cases.size(); ++i)
         {
             const auto& c = cases[i];
-            const auto db = aliasingDb (c.factor, colour, c.frequency);
+            const auto db = aliasingDb (c.factor, c.mode, colour, c.frequency);
             measured[{ colour, i }] = db;
             SCOPED_TRACE (std::string (quorvane::colourNames[(size_t) colour]) + " " + std::to_string (c.frequency)
-                          + " Hz at " + std::to_string (c.factor) + "x");
+                          + " Hz at " + std::to_string (c.factor) + "x " + nameOf (c.mode));
             EXPECT_GE (db, c.atLeastDb);
             EXPECT_LE (db, c.atMostDb);
         }
@@ -106,7 +122,8 @@ TEST (Oversampling, AliasingOfEveryColourStaysWithinItsLimits)
     // The table for the documentation.
     std::cout << "| Colour |";
     for (const auto& c : cases)
-        std::cout << ' ' << (int) c.frequency << " Hz " << (c.factor == 1 ? std::string ("off") : std::to_string (c.factor) + "x") << " |";
+        std::cout << ' ' << (int) c.frequency << " Hz "
+                  << (c.factor == 1 ? std::string ("off") : std::to_string (c.factor) + "x " + nameOf (c.mode)) << " |";
     std::cout << '\n';
     for (int colour = 0; colour < numColours; ++colour)
     {
@@ -120,8 +137,13 @@ TEST (Oversampling, AliasingOfEveryColourStaysWithinItsLimits)
 TEST (Oversampling, ResponseAtDriveZeroMatchesOffAcrossTheAudioBand)
 {
     // Quiet tones across the band at once, so that every colour is close to
-    // linear; the resamplers must neither dull the top octave nor ripple.
-    const std::vector<double> frequencies { 20.0, 50.0, 100.0, 1000.0, 5000.0, 10000.0, 15000.0, 18000.0, 20000.0 };
+    // linear; the resamplers must neither dull the top octave nor ripple. At
+    // half mix the dry signal must also be delayed exactly as the wet one, or
+    // the two would cancel near the top of the band. No sum or difference of
+    // up to three tones lands within 30 Hz of a tone above 1 kHz: the colours'
+    // products there would add to the tone with a phase that the IIR mode
+    // turns, and the measure would no longer be the response.
+    const std::vector<double> frequencies { 20.0, 50.0, 100.0, 1066.0, 5119.0, 9934.0, 15136.0, 17940.0, 20000.0 };
     constexpr double toleranceDb = 0.1;
 
     juce::AudioBuffer<float> tones (2, 2 * (int) rate);
@@ -134,31 +156,35 @@ TEST (Oversampling, ResponseAtDriveZeroMatchesOffAcrossTheAudioBand)
     }
 
     double worst = 0.0;
-    for (int colour = 0; colour < numColours; ++colour)
-    {
-        const auto off = analyseOutput (1, colour, 0.0f, tones);
-        for (auto factor : quorvane::oversamplingFactors)
+    for (float mix : { 100.0f, 50.0f })
+        for (int colour = 0; colour < numColours; ++colour)
         {
-            if (factor == 1)
-                continue;
-            const auto on = analyseOutput (factor, colour, 0.0f, tones);
-            for (auto f : frequencies)
-            {
-                const auto difference = on.levelDb (f) - off.levelDb (f);
-                worst = std::max (worst, std::abs (difference));
-                EXPECT_NEAR (difference, 0.0, toleranceDb)
-                    << quorvane::colourNames[(size_t) colour] << " at " << factor << "x, " << f << " Hz";
-            }
+            const auto off = analyseOutput (1, modes[0], colour, 0.0f, tones, mix);
+            for (auto mode : modes)
+                for (auto factor : quorvane::oversamplingFactors)
+                {
+                    if (factor == 1)
+                        continue;
+                    const auto on = analyseOutput (factor, mode, colour, 0.0f, tones, mix);
+                    for (auto f : frequencies)
+                    {
+                        const auto difference = on.levelDb (f) - off.levelDb (f);
+                        worst = std::max (worst, std::abs (difference));
+                        EXPECT_NEAR (difference, 0.0, toleranceDb) << quorvane::colourNames[(size_t) colour] << " at "
+                                                                   << factor << "x " << nameOf (mode) << ", mix " << mix
+                                                                   << ", " << f << " Hz";
+                    }
+                }
         }
-    }
     std::cout << "Largest response difference from off: " << std::defaultfloat << std::setprecision (3) << worst << " dB\n";
 }
 
 TEST (Oversampling, ReportedLatencyIsTheDelayOfDryAndWet)
 {
     // A smooth pulse through the processor, all dry and all wet: its centre
-    // moves by the reported latency (the resamplers' delay at low frequencies),
-    // so a host that compensates it keeps the mix aligned with other tracks.
+    // moves by the reported latency (the delay at low frequencies), so a host
+    // that compensates it keeps the mix aligned with other tracks. The IIR
+    // mode's delay is a few samples, well below the linear-phase mode's.
     constexpr int pulseStart = 200, pulseLength = 64;
     const auto centreOf = [] (const float* x, int length)
     {
@@ -171,37 +197,49 @@ TEST (Oversampling, ReportedLatencyIsTheDelayOfDryAndWet)
         return moment / sum;
     };
 
-    int previous = -1;
-    for (auto factor : quorvane::oversamplingFactors)
-    {
-        TWQuorvaneMidSideProcessorAudioProcessor processor;
-        processor.setOversamplingFactor (factor);
-        const auto latency = processor.getLatencySamples();
-        if (factor == 1)
-            EXPECT_EQ (latency, 0);
-        else
-            EXPECT_GT (latency, previous) << factor;
-        previous = latency;
-        std::cout << factor << "x latency: " << latency << " samples\n";
-
-        for (float mix : { 0.0f, 100.0f })
+    for (double sampleRate : { 48000.0, 44100.0 })
+        for (auto factor : quorvane::oversamplingFactors)
         {
-            setParameter (processor, mixID, mix);
-            processor.prepareToPlay (rate, blockSize);
-            EXPECT_EQ (processor.getLatencySamples(), latency);
+            std::map<OversamplingMode, int> latencies;
+            for (auto mode : modes)
+            {
+                TWQuorvaneMidSideProcessorAudioProcessor processor;
+                processor.setOversamplingFactor (factor);
+                processor.setOversamplingMode (mode);
+                for (float mix : { 0.0f, 100.0f })
+                {
+                    setParameter (processor, mixID, mix);
+                    processor.prepareToPlay (sampleRate, blockSize);
+                    const auto latency = processor.getLatencySamples();
+                    latencies[mode] = latency;
 
-            juce::AudioBuffer<float> pulse (2, 4096);
-            pulse.clear();
-            for (int n = 0; n < pulseLength; ++n)
-                for (int ch = 0; ch < 2; ++ch)
-                    pulse.setSample (ch, pulseStart + n, 0.1f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * n / pulseLength)));
-            const auto centreIn = centreOf (pulse.getReadPointer (0), pulse.getNumSamples());
-            processInBlocks (processor, pulse);
+                    juce::AudioBuffer<float> pulse (2, 4096);
+                    pulse.clear();
+                    for (int n = 0; n < pulseLength; ++n)
+                        for (int ch = 0; ch < 2; ++ch)
+                            pulse.setSample (ch, pulseStart + n,
+                                             0.1f * (1.0f - std::cos (juce::MathConstants<float>::twoPi * n / pulseLength)));
+                    const auto centreIn = centreOf (pulse.getReadPointer (0), pulse.getNumSamples());
+                    processInBlocks (processor, pulse);
 
-            EXPECT_NEAR (centreOf (pulse.getReadPointer (0), pulse.getNumSamples()) - centreIn, latency, 0.05)
-                << factor << "x, mix " << mix;
+                    EXPECT_NEAR (centreOf (pulse.getReadPointer (0), pulse.getNumSamples()) - centreIn, latency, 0.05)
+                        << factor << "x " << nameOf (mode) << ", mix " << mix << ", " << sampleRate << " Hz";
+                }
+                if (sampleRate == 48000.0)
+                    std::cout << factor << "x " << nameOf (mode) << " latency: " << latencies[mode] << " samples\n";
+            }
+            if (factor == 1)
+            {
+                EXPECT_EQ (latencies[modes[0]], 0);
+                EXPECT_EQ (latencies[modes[1]], 0);
+            }
+            else
+            {
+                EXPECT_GT (latencies[OversamplingMode::minimumPhase], 0) << factor;
+                EXPECT_LE (latencies[OversamplingMode::minimumPhase], 16) << factor;
+                EXPECT_LT (latencies[OversamplingMode::minimumPhase], latencies[OversamplingMode::linearPhase]) << factor;
+            }
         }
-    }
 }
 
 TEST (Oversampling, FactorsOutsideTheOfferedOnesAreOff)
@@ -227,12 +265,16 @@ TEST (Oversampling, SwitchingOnTheAudioThreadNeitherAllocatesNorLocksAndStaysSou
 
         juce::Random random (7);
         juce::MidiBuffer midi;
-        // Every change of factor, each with blocks from 1 sample to eight times
-        // the announced size.
-        const std::vector<int> sequence { 2, 4, 8, 1, 8, 2, 1, 4, 4 };
-        for (size_t step = 0; step < sequence.size(); ++step)
+        // Every change of factor and mode, each with blocks from 1 sample to
+        // eight times the announced size.
+        const std::vector<std::pair<int, OversamplingMode>> sequence {
+            { 2, modes[0] }, { 4, modes[0] }, { 8, modes[0] }, { 1, modes[0] }, { 8, modes[1] }, { 2, modes[1] },
+            { 2, modes[0] }, { 1, modes[1] }, { 4, modes[1] }, { 4, modes[0] }, { 4, modes[1] },
+        };
+        for (const auto& [factor, mode] : sequence)
         {
-            processor.setOversamplingFactor (sequence[step]);
+            processor.setOversamplingFactor (factor);
+            processor.setOversamplingMode (mode);
             for (int size : { 1, 255, 2048 })
             {
                 juce::AudioBuffer<float> buffer (channels, size);
@@ -246,10 +288,10 @@ TEST (Oversampling, SwitchingOnTheAudioThreadNeitherAllocatesNorLocksAndStaysSou
                     allocations = allocationCounter.count();
                     locks = lockCounter.count();
                 }
-                EXPECT_EQ (allocations, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
-                EXPECT_EQ (locks, 0) << channels << " channels, " << sequence[step] << "x, block of " << size;
+                EXPECT_EQ (allocations, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
+                EXPECT_EQ (locks, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
                 for (int n = 0; n < size; ++n)
-                    ASSERT_LE (std::abs (buffer.getSample (0, n)), outputPeakLimit (sequence[step])) << sequence[step] << "x";
+                    ASSERT_LE (std::abs (buffer.getSample (0, n)), outputPeakLimit (factor, mode)) << factor << "x " << nameOf (mode);
             }
         }
     }

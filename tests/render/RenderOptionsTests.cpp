@@ -31,6 +31,19 @@ TEST (RenderOptions, ParsesEveryOption)
 
     // Without the option the state's factor stands.
     EXPECT_FALSE (parseArguments ({ "in.wav", "out.wav" }, cwd).options->oversampling.has_value());
+    EXPECT_FALSE (parseArguments ({ "in.wav", "out.wav" }, cwd).options->oversamplingMode.has_value());
+}
+
+TEST (RenderOptions, OversamplingModeByItsWord)
+{
+    using quorvane::OversamplingMode;
+    for (const auto& [word, mode] : { std::pair { "iir", OversamplingMode::minimumPhase },
+                                      std::pair { "linear", OversamplingMode::linearPhase } })
+    {
+        const auto result = parseArguments ({ "in.wav", "out.wav", "--oversample-mode", word }, {});
+        ASSERT_TRUE (result.options.has_value()) << result.error;
+        EXPECT_EQ (result.options->oversamplingMode, mode) << word;
+    }
 }
 
 TEST (RenderOptions, PresetsByNameAndTheirList)
@@ -63,7 +76,8 @@ TEST (RenderOptions, HelpVersionAndListsRenderNothing)
     }
     // The help text names every option the parser takes.
     for (const auto* option : { "--preset", "--state", "--set", "--save-state", "--out-dir", "--bit-depth", "--block",
-                                "--oversample", "--list-presets", "--list-parameters", "--help", "--version" })
+                                "--oversample", "--oversample-mode", "--list-presets", "--list-parameters", "--help",
+                                "--version" })
         EXPECT_TRUE (usage().contains (option)) << option;
 }
 
@@ -92,6 +106,9 @@ TEST (RenderOptions, RejectsBadCommandLinesWithOneLineErrors)
         { "a.wav", "b.wav", "--oversample", "3" },
         { "a.wav", "b.wav", "--oversample", "2.5" },
         { "a.wav", "b.wav", "--oversample", "16" },
+        { "a.wav", "b.wav", "--oversample-mode" },
+        { "a.wav", "b.wav", "--oversample-mode", "fir" },
+        { "a.wav", "b.wav", "--oversample-mode", "Linear" },
         { "a.wav", "b.wav", "--frobnicate" },
         { "a.wav", "b.wav", "--preset" },
         { "a.wav", "b.wav", "--preset", " " },

@@ -296,3 +296,29 @@ TEST (SavedState, OversamplingFactorIsWrittenOnlyWhenNotOff)
         EXPECT_EQ (state::readOversamplingFactor (tree), expected) << factor;
     }
 }
+
+TEST (SavedState, OversamplingModeIsWrittenOnlyWhenNotTheDefaultAndReadOnlyAsWritten)
+{
+    using quorvane::OversamplingMode;
+    const std::vector<std::pair<juce::var, OversamplingMode>> cases {
+        { "linear", OversamplingMode::linearPhase }, { "iir", OversamplingMode::minimumPhase },
+        { "Linear", OversamplingMode::minimumPhase }, { "linear ", OversamplingMode::minimumPhase },
+        { 1, OversamplingMode::minimumPhase },        { juce::var(), OversamplingMode::minimumPhase },
+    };
+    for (const auto& [value, expected] : cases)
+    {
+        juce::ValueTree tree ("PARAMETERS");
+        if (! value.isVoid())
+            tree.setProperty ("oversamplingMode", value, nullptr);
+        EXPECT_EQ (state::readOversamplingMode (tree), expected) << value.toString();
+    }
+
+    for (auto mode : { OversamplingMode::linearPhase, OversamplingMode::minimumPhase })
+    {
+        juce::ValueTree tree ("PARAMETERS");
+        state::writeOversamplingMode (tree, OversamplingMode::linearPhase);
+        state::writeOversamplingMode (tree, mode);
+        EXPECT_EQ (tree.hasProperty ("oversamplingMode"), mode == OversamplingMode::linearPhase);
+        EXPECT_EQ (state::readOversamplingMode (tree), mode);
+    }
+}

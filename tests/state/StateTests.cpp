@@ -231,3 +231,36 @@ TEST (State, StatesWithoutOrWithABadOversamplingFactorLoadAsOff)
         EXPECT_EQ (saveState (target), withoutFactor);
     }
 }
+
+TEST (State, OversamplingModeRoundTripsAndIsWrittenOnlyWhenLinearPhase)
+{
+    using quorvane::OversamplingMode;
+    for (auto mode : { OversamplingMode::linearPhase, OversamplingMode::minimumPhase })
+    {
+        TWQuorvaneMidSideProcessorAudioProcessor source;
+        source.setOversamplingFactor (4);
+        source.setOversamplingMode (mode);
+        const auto saved = saveState (source);
+        EXPECT_EQ (stateText (saved).contains ("oversamplingMode=\"linear\""), mode == OversamplingMode::linearPhase);
+
+        // Restored over the other mode: the saved one, its latency, its bytes.
+        TWQuorvaneMidSideProcessorAudioProcessor target;
+        target.setOversamplingMode (mode == OversamplingMode::linearPhase ? OversamplingMode::minimumPhase
+                                                                          : OversamplingMode::linearPhase);
+        target.prepareToPlay (48000.0, 128);
+        target.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (target.getOversamplingMode(), mode);
+        EXPECT_EQ (target.getOversamplingFactor(), 4);
+        EXPECT_EQ (target.getLatencySamples(), source.getLatencySamples());
+        EXPECT_EQ (saveState (target), saved);
+    }
+
+    // A state from before the choice (a factor, no mode) opens in the default mode.
+    TWQuorvaneMidSideProcessorAudioProcessor fresh;
+    const auto earlier = wrapState (stateText (saveState (fresh)).replace ("<PARAMETERS>", "<PARAMETERS oversampling=\"4\">"));
+    TWQuorvaneMidSideProcessorAudioProcessor target;
+    target.setOversamplingMode (OversamplingMode::linearPhase);
+    target.setStateInformation (earlier.getData(), (int) earlier.getSize());
+    EXPECT_EQ (target.getOversamplingFactor(), 4);
+    EXPECT_EQ (target.getOversamplingMode(), OversamplingMode::minimumPhase);
+}

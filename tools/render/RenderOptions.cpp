@@ -38,6 +38,9 @@ options:
   --oversample FACTOR  oversample by 1, 2, 4 or 8 (default: the state's, or off)
   --listen MODE        write what the plug-in's Listen setting plays: stereo
                        (default), mid ((L+R)/2 on both channels) or side ((L-R)/2)
+  --oversample-mode MODE
+                       iir (minimum phase, a few samples of latency) or linear
+                       (linear phase) (default: the state's, or iir)
   -h, --help           show this text
   --version            show the renderer's version
 
@@ -164,6 +167,16 @@ ParseResult parseArguments (const juce::StringArray& args, const juce::File& cwd
                 options.listen = quorvane::ListenMode::stereo;
             else
                 return fail ("--listen needs mid, side or stereo");
+        }
+        else if (arg == "--oversample-mode")
+        {
+            const auto value = needsValue();
+            if (value && *value == quorvane::oversamplingModeName (quorvane::OversamplingMode::minimumPhase))
+                options.oversamplingMode = quorvane::OversamplingMode::minimumPhase;
+            else if (value && *value == quorvane::oversamplingModeName (quorvane::OversamplingMode::linearPhase))
+                options.oversamplingMode = quorvane::OversamplingMode::linearPhase;
+            else
+                return fail ("--oversample-mode needs iir or linear");
         }
         else if (arg.startsWith ("--"))
         {

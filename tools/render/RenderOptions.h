@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Oversampling.h"
+
 #include <juce_core/juce_core.h>
 
 #include "dsp/ListenMatrix.h"
@@ -32,6 +34,7 @@ struct RenderOptions
     std::optional<juce::String> bitDepth; // as given to --bit-depth; the input's when empty
     int blockSize = 512;
     std::optional<int> oversampling; // a factor the plug-in offers; the state's when not given
+    std::optional<OversamplingMode> oversamplingMode; // the state's when not given
 
     /** Where each input's render goes, in the order of the inputs. */
     std::vector<juce::File> outputs() const;

@@ -89,6 +89,8 @@ void configure (Processor& processor, const RenderOptions& options, int channels
     if (options.oversampling)
         processor.setOversamplingFactor (*options.oversampling);
     processor.setListenMode (options.listen);
+    if (options.oversamplingMode)
+        processor.setOversamplingMode (*options.oversamplingMode);
 }
 
 bool isSameFile (const juce::File& a, const juce::File& b)

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "SampleOps.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cmath>
+#include <type_traits>
+
+namespace quorvane::dsp
+{
+/** The coefficients of a polyphase IIR half-band lowpass: two parallel paths of
+    first-order allpass sections (in the square of z), designed as an elliptic
+    filter from the stop-band attenuation and the transition width (a fraction
+    of the filter's own rate, centred on a quarter of it). The classic design
+    behind most open-source IIR oversamplers; pass-band ripple is negligible
+    because the two paths are power complementary. */
+struct HalfBandDesign
+{
+    static constexpr int maxCoefficients = 12;
+
+    std::array<double, maxCoefficients> coefficients {};
+    int numCoefficients = 0;
+
+    /** The design for at least `attenuationDb` of rejection beyond the
+        transition band, with the fewest sections. */
+    static HalfBandDesign make (double attenuationDb, double transition) noexcept
+    {
+        const auto [k, q] = transitionParameters (transition);
+        const auto order = orderFor (attenuationDb, q);
+
+        HalfBandDesign d;
+        d.numCoefficients = std::min ((order - 1) / 2, maxCoefficients);
+        for (int i = 0; i < d.numCoefficients; ++i)
+            d.coefficients[(size_t) i] = coefficient (i + 1, k, q, order);
+        return d;
+    }
+
+private:
+    struct Transition
+    {
+        double k, q;
+    };
+
+    static Transition transitionParameters (double transition) noexcept
+    {
+        constexpr auto pi = 3.14159265358979323846;
+        auto k = std::tan ((1.0 - 2.0 * transition) * pi / 4.0);
+        k *= k;
+        const auto root = std::pow (1.0 - k * k, 0.25);
+        const auto e = 0.5 * (1.0 - root) / (1.0 + root);
+        const auto e4 = e * e * e * e;
+        return { k, e * (1.0 + e4 * (2.0 + e4 * (15.0 + 150.0 * e4))) };
+    }
+
+    static int orderFor (double attenuationDb, double q) noexcept
+    {
+        const auto power = std::pow (10.0, -attenuationDb / 10.0);
+        const auto a = power / (1.0 - power);
+        auto order = (int) std::ceil (std::log (a * a / 16.0) / std::log (q));
+        if (order % 2 == 0)
+            ++order;
+        return std::max (order, 3);
+    }
+
+    // The elliptic functions as their rapidly converging theta series.
+    static double coefficient (int c, double k, double q, int order) noexcept
+    {
+        constexpr auto pi = 3.14159265358979323846;
+        double numerator = 0.0, denominator = 0.0;
+        for (int i = 0; i < 64; ++i)
+        {
+            const auto term = std::pow (q, i * (i + 1)) * std::sin ((2 * i + 1) * c * pi / order);
+            numerator += (i % 2 == 0) ? term : -term;
+            if (std::abs (term) < 1e-100)
+                break;
+        }
+        for (int i = 1; i < 64; ++i)
+        {
+            const auto term = std::pow (q, i * i) * std::cos (2 * i * c * pi / order);
+            denominator += (i % 2 == 0) ? term : -term;
+            if (std::abs (term) < 1e-100)
+                break;
+        }
+        const auto w = numerator * std::pow (q, 0.25) / (denominator + 0.5);
+        const auto w2 = w * w;
+        const auto x = std::sqrt ((1.0 - w2 * k) * (1.0 - w2 / k)) / (1.0 + w2);
+        return (1.0 - x) / (1.0 + x);
+    }
+};
+
+//==============================================================================
+/** One half-band stage, doubling (`upsample`) or halving (`downsample`) the
+    rate of a signal. The even coefficients form path 0, the odd ones path 1;
+    at the lower rate each section is (a + z^-1) / (1 + a z^-1), so a stage
+    costs one multiply per coefficient and lower-rate sample. A stage keeps
+    one direction's memory: use one object for the way up, another for the
+    way down. With lanes, each lane is an independent signal. */
+template <typename T>
+class HalfBand
+{
+public:
+    void setDesign (const HalfBandDesign& design) noexcept
+    {
+        numCoefficients = design.numCoefficients;
+        for (int i = 0; i < numCoefficients; ++i)
+            coefficients[(size_t) i] = splat<T> ((float) design.coefficients[(size_t) i]);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        inputs.fill (splat<T> (0.0f));
+        outputs.fill (splat<T> (0.0f));
+    }
+
+    /** numSamples in, 2 * numSamples out; `in` and `out` may not overlap. */
+    void upsample (const T* in, T* out, int numSamples) noexcept
+    {
+        withCount ([&] (auto count) { run<decltype (count)::value, true> (in, out, numSamples); });
+    }
+
+    /** 2 * numSamples in, numSamples out; `out` may be `in`. */
+    void downsample (const T* in, T* out, int numSamples) noexcept
+    {
+        withCount ([&] (auto count) { run<decltype (count)::value, false> (in, out, numSamples); });
+    }
+
+private:
+    // The number of sections as a constant, so that the loops unroll and the
+    // sections' memory stays in registers for a whole block.
+    template <typename Body>
+    void withCount (Body&& body) noexcept
+    {
+        switch (numCoefficients)
+        {
+            case 1: body (std::integral_constant<int, 1> {}); break;
+            case 2: body (std::integral_constant<int, 2> {}); break;
+            case 3: body (std::integral_constant<int, 3> {}); break;
+            case 4: body (std::integral_constant<int, 4> {}); break;
+            case 5: body (std::integral_constant<int, 5> {}); break;
+            case 6: body (std::integral_constant<int, 6> {}); break;
+            case 7: body (std::integral_constant<int, 7> {}); break;
+            case 8: body (std::integral_constant<int, 8> {}); break;
+            case 9: body (std::integral_constant<int, 9> {}); break;
+            case 10: body (std::integral_constant<int, 10> {}); break;
+            case 11: body (std::integral_constant<int, 11> {}); break;
+            case 12: body (std::integral_constant<int, 12> {}); break;
+            default: jassertfalse; break; // every design has one to twelve sections
+        }
+    }
+
+    template <int count, bool up>
+    void run (const T* in, T* out, int numSamples) noexcept
+    {
+        static_assert (count <= HalfBandDesign::maxCoefficients);
+        T c[count], x1[count], y1[count];
+        for (int i = 0; i < count; ++i)
+        {
+            c[i] = coefficients[(size_t) i];
+            x1[i] = inputs[(size_t) i];
+            y1[i] = outputs[(size_t) i];
+        }
+        // Both paths, section by section: path 0 takes a, path 1 takes b.
+        const auto half = splat<T> (0.5f);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto a = up ? in[n] : in[2 * n + 1];
+            auto b = up ? in[n] : in[2 * n];
+            for (int i = 0; i < count; ++i)
+            {
+                auto& x = (i % 2 == 0) ? a : b;
+                const auto y = c[i] * (x - y1[i]) + x1[i];
+                x1[i] = x;
+                y1[i] = y;
+                x = y;
+            }
+            if constexpr (up)
+            {
+                out[2 * n] = a;
+                out[2 * n + 1] = b;
+            }
+            else
+            {
+                out[n] = half * (a + b);
+            }
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            inputs[(size_t) i] = x1[i];
+            outputs[(size_t) i] = y1[i];
+        }
+    }
+
+    static constexpr auto maxCoefficients = (size_t) HalfBandDesign::maxCoefficients;
+    std::array<T, maxCoefficients> coefficients {}, inputs {}, outputs {};
+    int numCoefficients = 0;
+};
+} // namespace quorvane::dsp

@@ -1,0 +1,210 @@
+#include "engine/HarmonicStages.h"
+
+namespace quorvane
+{
+namespace
+{
+using Vec = lanes::Vec;
+
+/** The delay of a stage's way up and down, in host samples: the shift of a
+    smooth pulse's centre, which is the delay at low frequencies. */
+double measureRoundTrip (FrameOversampler& stage, int maxBlockSize)
+{
+    constexpr int length = 1024, pulseStart = 64, pulseLength = 64;
+    std::vector<Vec> pulse (length, lanes::splat (0.0f));
+    for (int n = 0; n < pulseLength; ++n)
+        pulse[(size_t) (pulseStart + n)] =
+            lanes::splat (1.0f - std::cos (juce::MathConstants<float>::twoPi * (float) n / pulseLength));
+
+    const auto centreOf = [&pulse]
+    {
+        double moment = 0.0, sum = 0.0;
+        for (int n = 0; n < length; ++n)
+        {
+            moment += n * (double) lanes::lane (pulse[(size_t) n], 0);
+            sum += lanes::lane (pulse[(size_t) n], 0);
+        }
+        return moment / sum;
+    };
+    const auto centreIn = centreOf();
+
+    for (int start = 0; start < length; start += maxBlockSize)
+    {
+        const auto numSamples = juce::jmin (maxBlockSize, length - start);
+        stage.upsample (pulse.data() + start, numSamples);
+        stage.downsample (pulse.data() + start, numSamples);
+    }
+    stage.reset();
+    return centreOf() - centreIn;
+}
+
+/** The input and output stages' soft clip, in float at the higher rate. */
+Vec softClip (Vec x, Vec gain) noexcept
+{
+    const auto one = lanes::splat (1.0f);
+    x = lanes::max (lanes::min (x * gain, one), -one);
+    const auto y = x * (lanes::splat (1.5f) - lanes::splat (0.5f) * (x * x));
+    return lanes::max (lanes::min (y, one), -one);
+}
+
+/** NaN becomes silence and anything beyond a million is limited to it, far
+    above what the input clip lets through but low enough that no filter's
+    memory can overflow: the IIR filters would otherwise keep an infinity or
+    NaN for ever. */
+float safeForFilters (float x) noexcept
+{
+    constexpr float limit = 1.0e6f;
+    return std::isnan (x) ? 0.0f : juce::jlimit (-limit, limit, x);
+}
+} // namespace
+
+void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate, int blockSize)
+{
+    // The colours' scratch holds the engine's sub-blocks at the highest factor.
+    jassert (blockSize <= HarmonicStages::maxBlockSize);
+    const auto maxBlockSize = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
+    inputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    colourStage.prepare (factor, mode, maxBlockSize, hostRate);
+    outputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    dryStage.prepare (factor, mode, maxBlockSize, hostRate);
+    frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
+
+    // Every stage has the same design, so the path's delay is three round
+    // trips. The output makes it whole at the higher rate: whole samples there,
+    // and a fraction (IIR only) through an allpass, which then takes at least
+    // half a sample, its best range.
+    const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize) * factor; // at the higher rate
+    const auto fractional = std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
+    const auto wholeDelay = (double) factor * std::ceil ((pathDelay + (fractional ? 0.5 : 0.0)) / factor - 1.0e-6);
+    const auto extra = wholeDelay - pathDelay;
+    latency = juce::roundToInt (wholeDelay / factor);
+
+    const auto wholeSamples = fractional ? (int) std::floor (extra - 0.5) : juce::roundToInt (extra);
+    const auto fractionalDelay = extra - wholeSamples; // in [0.5, 1.5)
+    ring.assign ((size_t) wholeSamples + 1, lanes::splat (0.0f));
+    delaysOutput = wholeSamples > 0 || fractional;
+    usesAllpass = fractional;
+    fraction = lanes::splat ((float) ((1.0 - fractionalDelay) / (1.0 + fractionalDelay)));
+    reset();
+}
+
+void HarmonicStages::reset() noexcept
+{
+    inputStage.reset();
+    colourStage.reset();
+    outputStage.reset();
+    dryStage.reset();
+    dryPaused = false;
+    std::fill (ring.begin(), ring.end(), lanes::splat (0.0f));
+    ringWrite = 0;
+    fractionIn = fractionOut = lanes::splat (0.0f);
+}
+
+void HarmonicStages::clipInput (float* const* channels, int numChannels, int numSamples, float gain) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int n = 0; n < numSamples; ++n)
+            channels[ch][n] = safeForFilters (channels[ch][n]);
+    clip (inputStage, channels, numChannels, numSamples, gain, false);
+}
+
+void HarmonicStages::clipOutput (float* const* channels, int numChannels, int numSamples, float gain) noexcept
+{
+    clip (outputStage, channels, numChannels, numSamples, gain, delaysOutput);
+}
+
+void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples,
+                           float gain, bool wholeLatency) noexcept
+{
+    numChannels = juce::jmin (numChannels, 2);
+    packFrames (channels, numChannels, numSamples);
+    auto* up = stage.upsample (frames.data(), numSamples);
+    const auto upSamples = numSamples * stage.getFactor();
+    const auto g = lanes::splat (gain);
+    for (int n = 0; n < upSamples; ++n)
+        up[n] = softClip (up[n], g);
+    if (wholeLatency)
+        delayToWholeLatency (up, upSamples);
+    stage.downsample (frames.data(), numSamples);
+    unpackFrames (channels, numChannels, numSamples);
+}
+
+void HarmonicStages::takeApart (const Vec* up, int numSamples) noexcept
+{
+    alignas (16) float frame[lanes::count];
+    for (int n = 0; n < numSamples; ++n)
+    {
+        lanes::store (frame, up[n]);
+        for (size_t c = 0; c < highRateChains.size(); ++c)
+            highRateChains[c][(size_t) n] = frame[c];
+    }
+}
+
+void HarmonicStages::putTogether (Vec* up, int numSamples) const noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        up[n] = lanes::make (highRateChains[0][(size_t) n], highRateChains[1][(size_t) n], highRateChains[2][(size_t) n],
+                             0.0f);
+}
+
+void HarmonicStages::alignDry (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (dryPaused)
+    {
+        dryStage.reset();
+        dryPaused = false;
+    }
+    numChannels = juce::jmin (numChannels, 2);
+    packFrames (channels, numChannels, numSamples);
+    dryStage.upsample (frames.data(), numSamples);
+    dryStage.downsample (frames.data(), numSamples);
+    unpackFrames (channels, numChannels, numSamples);
+}
+
+void HarmonicStages::delayToWholeLatency (Vec* x, int numSamples) noexcept
+{
+    const auto ringSize = (int) ring.size();
+    for (int n = 0; n < numSamples; ++n)
+    {
+        // The ring holds the whole samples of the delay (its last slot is the
+        // sample written now, so a ring of one delays by nothing).
+        ring[(size_t) ringWrite] = x[n];
+        const auto read = ringWrite + 1 == ringSize ? 0 : ringWrite + 1;
+        const auto delayed = ring[(size_t) read];
+        ringWrite = read;
+
+        if (usesAllpass)
+        {
+            fractionOut = fraction * (delayed - fractionOut) + fractionIn;
+            fractionIn = delayed;
+            x[n] = fractionOut;
+        }
+        else
+        {
+            x[n] = delayed;
+        }
+    }
+}
+
+void HarmonicStages::packFrames (const float* const* signals, int numSignals, int numSamples) noexcept
+{
+    alignas (16) float frame[lanes::count] {};
+    for (int n = 0; n < numSamples; ++n)
+    {
+        for (int s = 0; s < numSignals; ++s)
+            frame[s] = signals[s][n];
+        frames[(size_t) n] = lanes::load (frame);
+    }
+}
+
+void HarmonicStages::unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept
+{
+    alignas (16) float frame[lanes::count];
+    for (int n = 0; n < numSamples; ++n)
+    {
+        lanes::store (frame, frames[(size_t) n]);
+        for (int s = 0; s < numSignals; ++s)
+            signals[s][n] = frame[s];
+    }
+}
+} // namespace quorvane

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/FrameOversampler.h"
+
+#include <vector>
+
+namespace quorvane
+{
+/** The stages that make harmonics, run at a higher rate so that what they make
+    above the host's band is filtered out instead of folding back: the input
+    clip, the three chains' colours and the output clip, each between its own
+    upsampler and downsampler. Everything else stays at the host's rate; the
+    dry signal is delayed as the colours delay the chains, and the output is
+    delayed to a whole number of samples, the latency the host is told.
+    For one factor and mode; memory is allocated in prepare() only. */
+class HarmonicStages
+{
+public:
+    using Vec = lanes::Vec;
+
+    void prepare (int factor, OversamplingMode mode, double hostRate, int blockSize);
+    void reset() noexcept;
+
+    int getFactor() const noexcept { return colourStage.getFactor(); }
+    OversamplingMode getMode() const noexcept { return colourStage.getMode(); }
+
+    /** The delay of the whole path, dry and wet alike, in host samples. */
+    int getLatency() const noexcept { return latency; }
+
+    /** The input stage: gain and soft clip at the higher rate, on one or two
+        channels in place. NaN becomes silence and huge or infinite samples a
+        large finite value first, so they never reach a filter's memory. */
+    void clipInput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
+
+    /** The output stage, likewise, followed by the delay that makes the
+        path's latency whole. */
+    void clipOutput (float* const* channels, int numChannels, int numSamples, float gain) noexcept;
+
+    /** The colours of the Mid, Left and Right chains, in place:
+        `colourChain (chain, samples, numSamples)` colours one chain's samples
+        at the higher rate (at most maxBlockSize times the factor, a whole
+        number of the widest vectors, 64-byte aligned). */
+    template <typename ColourChain>
+    void colour (const std::array<float*, 3>& chains, int numSamples, ColourChain&& colourChain) noexcept
+    {
+        packFrames (chains.data(), 3, numSamples);
+        auto* up = colourStage.upsample (frames.data(), numSamples);
+        const auto upSamples = numSamples * colourStage.getFactor();
+        takeApart (up, upSamples);
+        for (int c = 0; c < 3; ++c)
+            colourChain (c, highRateChains[(size_t) c].data(), upSamples);
+        putTogether (up, upSamples);
+        colourStage.downsample (frames.data(), numSamples);
+        unpackFrames (chains.data(), 3, numSamples);
+    }
+
+    static constexpr int maxBlockSize = 64;
+
+    /** Delays the dry signal by what colour() adds to the chains' path. */
+    void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    /** Saves alignDry()'s work while the mix is all wet; the next alignDry()
+        starts from silence, as the dry signal fades in from nothing. */
+    void skipDry() noexcept { dryPaused = true; }
+
+private:
+    void clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples, float gain,
+               bool wholeLatency) noexcept;
+    void packFrames (const float* const* signals, int numSignals, int numSamples) noexcept;
+    void unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept;
+    void delayToWholeLatency (Vec* x, int numSamples) noexcept;
+    void takeApart (const Vec* up, int numSamples) noexcept;
+    void putTogether (Vec* up, int numSamples) const noexcept;
+
+    FrameOversampler inputStage, colourStage, outputStage, dryStage;
+    std::vector<Vec> frames;
+    // The three chains at the higher rate, one after the other, for the
+    // colours' widest vectors.
+    alignas (64) std::array<std::array<float, maxBlockSize * dsp::IirOversampler<Vec>::maxFactor>, 3> highRateChains {};
+
+    // The output's extra delay at the higher rate: whole samples through a
+    // ring, the fraction through a first-order allpass.
+    std::vector<Vec> ring;
+    int ringWrite = 0;
+    Vec fraction = lanes::splat (0.0f), fractionIn = lanes::splat (0.0f), fractionOut = lanes::splat (0.0f);
+    bool delaysOutput = false, usesAllpass = false, dryPaused = false;
+
+    int latency = 0;
+};
+} // namespace quorvane

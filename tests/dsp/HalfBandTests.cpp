@@ -1,0 +1,300 @@
+// The IIR half-band stages and their cascade: what they reject, how flat they
+// pass, how long they delay, as floats and as four independent lanes.
+
+#include "dsp/IirOversampler.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <vector>
+
+using namespace quorvane;
+using namespace quorvane::dsp;
+
+namespace
+{
+constexpr double hostRate = 48000.0;
+constexpr double pi = 3.14159265358979323846;
+
+/** The level in dB (relative to amplitude 1) of the tone at `frequency` in a
+    window holding a whole number of its periods. */
+double toneLevelDb (const std::vector<float>& x, int start, int length, double frequency, double rate)
+{
+    std::complex<double> sum {};
+    for (int n = 0; n < length; ++n)
+        sum += (double) x[(size_t) (start + n)] * std::polar (1.0, -2.0 * pi * frequency * n / rate);
+    return 20.0 * std::log10 (std::max (2.0 * std::abs (sum) / length, 1e-20));
+}
+
+std::vector<float> sine (int length, double frequency, double rate, double phase = 0.0)
+{
+    std::vector<float> x ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        x[(size_t) n] = (float) std::sin (2.0 * pi * frequency * n / rate + phase);
+    return x;
+}
+
+/** One signal per lane through a lane oversampler, or the first through a
+    float one; the lanes' outputs come back as separate signals. */
+template <typename T>
+struct LaneSignals
+{
+    static constexpr int count = numLanesOf<T>;
+
+    static std::vector<T> pack (const std::vector<std::vector<float>>& signals)
+    {
+        std::vector<T> packed (signals[0].size());
+        for (size_t n = 0; n < packed.size(); ++n)
+            for (int lane = 0; lane < count; ++lane)
+                setLane (packed[n], lane, signals[(size_t) lane % signals.size()][n]);
+        return packed;
+    }
+
+    static std::vector<float> unpack (const T* x, int length, int lane)
+    {
+        std::vector<float> out ((size_t) length);
+        for (int n = 0; n < length; ++n)
+            out[(size_t) n] = quorvane::dsp::lane (x[n], lane);
+        return out;
+    }
+};
+
+template <typename T>
+struct HalfBands : ::testing::Test
+{
+};
+using SampleTypes = ::testing::Types<float, lanes::Vec>;
+TYPED_TEST_SUITE (HalfBands, SampleTypes);
+
+constexpr std::array<int, 3> factors { 2, 4, 8 };
+constexpr int blockSize = 480; // a tenth of the analysis window
+} // namespace
+
+//==============================================================================
+TEST (HalfBandDesign, TighterSpecificationsNeedMoreSectionsAndCoefficientsStayStable)
+{
+    struct Case
+    {
+        double attenuationDb, transition;
+    };
+    const std::vector<Case> cases { { 60.0, 0.1 }, { 100.0, 0.1 }, { 100.0, 0.04 }, { 140.0, 0.04 } };
+    int previous = 0;
+    for (const auto& c : cases)
+    {
+        const auto design = HalfBandDesign::make (c.attenuationDb, c.transition);
+        EXPECT_GT (design.numCoefficients, previous) << c.attenuationDb << " dB, " << c.transition;
+        previous = design.numCoefficients;
+        // Every section's pole inside the unit circle, the paths' sections in
+        // ascending order.
+        for (int i = 0; i < design.numCoefficients; ++i)
+        {
+            EXPECT_GT (design.coefficients[(size_t) i], 0.0);
+            EXPECT_LT (design.coefficients[(size_t) i], 1.0);
+            if (i > 0)
+                EXPECT_GT (design.coefficients[(size_t) i], design.coefficients[(size_t) i - 1]);
+        }
+    }
+}
+
+TYPED_TEST (HalfBands, UpsamplingLeavesNoImageAboveTheHostBand)
+{
+    // A tone at the host's rate comes out at the higher rate with its images
+    // around every multiple of the host's rate rejected.
+    using T = TypeParam;
+    const std::vector<double> tones { 1000.0, 7000.0, 15000.0, 20000.0 };
+    for (auto factor : factors)
+    {
+        constexpr int length = 9600;
+        std::vector<std::vector<float>> inputs;
+        for (size_t i = 0; i < (size_t) numLanesOf<T>; ++i)
+            inputs.push_back (sine (length, tones[i % tones.size()], hostRate));
+        const auto packed = LaneSignals<T>::pack (inputs);
+
+        IirOversampler<T> oversampler;
+        oversampler.prepare (factor, blockSize, hostRate);
+        std::vector<T> up ((size_t) (length * factor));
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const auto* y = oversampler.upsample (packed.data() + start, blockSize);
+            std::copy (y, y + blockSize * factor, up.begin() + start * factor);
+        }
+
+        const auto highRate = hostRate * factor;
+        for (int lane = 0; lane < numLanesOf<T>; ++lane)
+        {
+            const auto f = tones[(size_t) lane % tones.size()];
+            const auto out = LaneSignals<T>::unpack (up.data(), length * factor, lane);
+            const auto settled = length * factor / 2, window = length * factor / 2;
+            EXPECT_NEAR (toneLevelDb (out, settled, window, f, highRate), 0.0, 0.001) << factor << "x, " << f << " Hz";
+            double worstImage = -300.0;
+            for (double k = 1.0; k * hostRate - f < highRate / 2; ++k)
+                for (auto image : { k * hostRate - f, k * hostRate + f })
+                    if (image < highRate / 2)
+                        worstImage = std::max (worstImage, toneLevelDb (out, settled, window, image, highRate));
+            EXPECT_LT (worstImage, -85.0) << factor << "x, " << f << " Hz";
+        }
+    }
+}
+
+TYPED_TEST (HalfBands, DownsamplingRejectsWhatWouldFoldIntoTheHostBand)
+{
+    // Tones at the higher rate that would fold onto the host's band from
+    // 0 to 20 kHz: what is left of them is far below the signal.
+    using T = TypeParam;
+    for (auto factor : factors)
+    {
+        const auto highRate = hostRate * factor;
+        std::vector<double> tones;
+        for (double f = 26000.0; f < highRate / 2; f += 4970.0)
+            if (std::abs (f - hostRate * std::round (f / hostRate)) <= 20000.0)
+                tones.push_back (f);
+
+        for (size_t first = 0; first < tones.size(); first += (size_t) numLanesOf<T>)
+        {
+            constexpr int length = 9600;
+            std::vector<std::vector<float>> inputs;
+            for (size_t i = 0; i < (size_t) numLanesOf<T>; ++i)
+                inputs.push_back (sine (length * factor, tones[std::min (first + i, tones.size() - 1)], highRate));
+            const auto packed = LaneSignals<T>::pack (inputs);
+
+            IirOversampler<T> oversampler;
+            oversampler.prepare (factor, blockSize, hostRate);
+            std::vector<T> down ((size_t) length);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                auto* y = oversampler.upsample (down.data() + start, blockSize); // its buffer for the high rate
+                std::copy (packed.begin() + start * factor, packed.begin() + (start + blockSize) * factor, y);
+                oversampler.downsample (down.data() + start, blockSize);
+            }
+
+            for (int lane = 0; lane < numLanesOf<T>; ++lane)
+            {
+                const auto f = tones[std::min (first + (size_t) lane, tones.size() - 1)];
+                const auto alias = std::abs (f - hostRate * std::round (f / hostRate));
+                const auto out = LaneSignals<T>::unpack (down.data(), length, lane);
+                EXPECT_LT (toneLevelDb (out, length / 2, length / 2, alias, hostRate), -85.0)
+                    << factor << "x, " << f << " Hz folds to " << alias << " Hz";
+            }
+        }
+    }
+}
+
+TYPED_TEST (HalfBands, RoundTripIsFlatAcrossTheAudioBandAndDelaysAFewSamples)
+{
+    // Up and straight back down: the level of every tone from 20 Hz to 20 kHz
+    // unchanged, and a delay of a few host samples, nearly constant below
+    // 5 kHz so that a whole-sample latency describes it.
+    using T = TypeParam;
+    const std::vector<double> tones { 20.0, 100.0, 1000.0, 5000.0, 10000.0, 15000.0, 18000.0, 20000.0 };
+    for (auto factor : factors)
+    {
+        double lowDelay = 0.0;
+        for (auto f : tones)
+        {
+            constexpr int length = 48000;
+            const auto input = sine (length, f, hostRate);
+            const auto packed = LaneSignals<T>::pack ({ input });
+
+            IirOversampler<T> oversampler;
+            oversampler.prepare (factor, blockSize, hostRate);
+            std::vector<T> out ((size_t) length);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                oversampler.upsample (packed.data() + start, blockSize);
+                oversampler.downsample (out.data() + start, blockSize);
+            }
+
+            const auto y = LaneSignals<T>::unpack (out.data(), length, numLanesOf<T> - 1);
+            EXPECT_NEAR (toneLevelDb (y, length / 2, length / 2, f, hostRate), 0.0, 0.001) << factor << "x, " << f << " Hz";
+
+            // The phase lag as a delay, from the tone against a cosine and sine.
+            std::complex<double> in {}, got {};
+            for (int n = length / 2; n < length; ++n)
+            {
+                const auto w = std::polar (1.0, -2.0 * pi * f * n / hostRate);
+                in += (double) input[(size_t) n] * w;
+                got += (double) y[(size_t) n] * w;
+            }
+            auto lag = std::arg (in / got);
+            if (lag < 0.0)
+                lag += 2.0 * pi;
+            const auto delay = lag / (2.0 * pi * f) * hostRate;
+            if (f == 100.0)
+            {
+                lowDelay = delay;
+                EXPECT_GT (delay, 1.0) << factor << "x";
+                EXPECT_LT (delay, 6.0) << factor << "x";
+                std::cout << factor << "x round trip: " << delay << " samples at 100 Hz\n";
+            }
+            if (f > 100.0 && f <= 5000.0)
+                EXPECT_NEAR (delay, lowDelay, 0.5) << factor << "x, " << f << " Hz";
+        }
+    }
+}
+
+TEST (HalfBands, LanesAreFourFloatOversamplersToTheBit)
+{
+    constexpr int length = 960;
+    juce::Random random (3);
+    std::vector<std::vector<float>> inputs (4, std::vector<float> ((size_t) length));
+    for (auto& input : inputs)
+        for (auto& x : input)
+            x = 2.0f * random.nextFloat() - 1.0f;
+    const auto packed = LaneSignals<lanes::Vec>::pack (inputs);
+
+    for (auto factor : factors)
+    {
+        IirOversampler<lanes::Vec> laneOversampler;
+        laneOversampler.prepare (factor, blockSize, hostRate);
+        std::vector<lanes::Vec> laneOut ((size_t) length);
+        for (int start = 0; start < length; start += blockSize)
+        {
+            auto* y = laneOversampler.upsample (packed.data() + start, blockSize);
+            for (int n = 0; n < blockSize * factor; ++n)
+                y[n] = y[n] * y[n]; // something nonlinear at the higher rate
+            laneOversampler.downsample (laneOut.data() + start, blockSize);
+        }
+
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            IirOversampler<float> oversampler;
+            oversampler.prepare (factor, blockSize, hostRate);
+            std::vector<float> out ((size_t) length);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                auto* y = oversampler.upsample (inputs[(size_t) lane].data() + start, blockSize);
+                for (int n = 0; n < blockSize * factor; ++n)
+                    y[n] = y[n] * y[n];
+                oversampler.downsample (out.data() + start, blockSize);
+            }
+            const auto fromLanes = LaneSignals<lanes::Vec>::unpack (laneOut.data(), length, lane);
+            for (int n = 0; n < length; ++n)
+                ASSERT_EQ (fromLanes[(size_t) n], out[(size_t) n]) << factor << "x, lane " << lane << ", sample " << n;
+        }
+    }
+}
+
+TEST (HalfBands, ResetReturnsToSilenceAndFactorOnePassesThrough)
+{
+    IirOversampler<float> oversampler;
+    oversampler.prepare (4, 64, hostRate);
+    std::vector<float> x (64, 0.5f), y (64);
+    oversampler.upsample (x.data(), 64);
+    oversampler.downsample (y.data(), 64);
+    oversampler.reset();
+    std::fill (x.begin(), x.end(), 0.0f);
+    oversampler.upsample (x.data(), 64);
+    oversampler.downsample (y.data(), 64);
+    for (auto v : y)
+        ASSERT_EQ (v, 0.0f);
+
+    IirOversampler<float> off;
+    off.prepare (1, 64, hostRate);
+    EXPECT_EQ (off.getFactor(), 1);
+    std::vector<float> ramp (64);
+    for (size_t n = 0; n < ramp.size(); ++n)
+        ramp[n] = (float) n;
+    off.upsample (ramp.data(), 64);
+    off.downsample (y.data(), 64);
+    EXPECT_EQ (y, ramp);
+}
