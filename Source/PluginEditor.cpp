@@ -211,7 +211,43 @@ void Editor::_placeMeterPanel (bool shown)
     picture.setSize (editorWidth, editorHeight + (shown ? MeterPanel::height : 0));
 }
 
-//=======================================================================}
+//==============================================================================
+// Scale and placement.
+
+juce::Rectangle<int> Editor::_pictureBounds() const { return picture.getLocalBounds(); }
+
+void Editor::setScalePercent (int percent)
+{
+    scalePercent = percent;
+    userSettings.setScalePercent (percent);
+    scalePercent = userSettings.scalePercent();
+    _placeMeterPanel (userSettings.metersShown());
+    _applyScale();
+}
+
+// The window takes the picture's size at the scale; the picture keeps its own.
+void Editor::_applyScale()
+{
+    const auto scale = (float) scalePercent / 100.0f;
+    const auto bounds = _pictureBounds();
+    // Rounded up, so the whole picture fits at exactly this scale.
+    setSize ((int) std::ceil ((float) bounds.getWidth() * scale), (int) std::ceil ((float) bounds.getHeight() * scale));
+    resized();
+}
+
+// The host's own factor scales the whole window, as the framework applies it;
+// the chosen scale applies within.
+void Editor::setScaleFactor (float newHostScale)
+{
+    hostScale = newHostScale;
+    AudioProcessorEditor::setScaleFactor (newHostScale);
+}
+
+void Editor::resized()
+{
+    picture.setTransform (quorvane::editor::placePicture (_pictureBounds(), (float) scalePercent / 100.0f, getLocalBounds()));
+    repaint();
+}
 
 void Editor::paint (juce::Graphics& g)
 {
