@@ -9,7 +9,7 @@
 #include "editor/MeterPanel.h"
 
 using namespace quorvane::test;
-using quorvane::editor::Column;
+using quorvane::Column;
 using quorvane::editor::MeterPanel;
 
 namespace
@@ -120,7 +120,7 @@ TEST_P (MeterPanelPixels, ShowTheSignal)
         EXPECT_TRUE (trace.isEmpty()) << "a trace at silence: " << trace.toString();
         for (auto bar : { MeterPanel::Bar::inputLeft, MeterPanel::Bar::inputRight, MeterPanel::Bar::outputLeft, MeterPanel::Bar::outputRight })
             EXPECT_TRUE (pixelsIn (image, MeterPanel::barBounds (bar), isLevel).empty()) << (int) bar;
-        for (auto column : quorvane::editor::columns)
+        for (auto column : quorvane::columns)
             EXPECT_TRUE (pixelsIn (image, MeterPanel::columnLevelBounds (column), isLevel).empty()) << (int) column;
         EXPECT_TRUE (pixelsIn (image, correlation, isTrace).empty());
         EXPECT_TRUE (pixelsIn (image, correlation, isReduction).empty());
@@ -149,7 +149,7 @@ TEST_P (MeterPanelPixels, ShowTheSignal)
     }
 
     // Only the limited column shows a reduction, from the top of its bar down.
-    for (auto column : quorvane::editor::columns)
+    for (auto column : quorvane::columns)
     {
         const auto bar = MeterPanel::columnReductionBounds (column);
         const auto reduced = pixelsIn (image, bar, isReduction);
