@@ -108,7 +108,7 @@ TEST_F (EditorStructure, LooksOnlyGetTheShapesTheyDraw)
     const auto& looks = editor->looks();
     int horizontalSliders = 0, bandButtons = 0;
 
-    for (auto* child : editor->getChildren())
+    for (auto* child : editor->face().getChildren())
     {
         if (&child->getLookAndFeel() == &looks.horizontalSlider)
         {
