@@ -1,8 +1,8 @@
-// Runs the state fuzz check once on every file given (or every file in every
-// folder given): the seed corpus and the kept regression inputs, in builds
-// without libFuzzer.
-#include "StateFuzzCheck.h"
-
+// Runs a fuzz target's entry point once on every file given (or every file in
+// every folder given): the seed corpus and the kept regression inputs, in
+// builds without libFuzzer. Linked with the same entry point file as the fuzzer.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +10,8 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 int main (int argc, char** argv)
 {
@@ -30,7 +32,7 @@ int main (int argc, char** argv)
     }
     if (files.empty())
     {
-        std::cerr << "quorvane-state-replay: no inputs" << std::endl;
+        std::cerr << fs::path (argv[0]).filename().string() << ": no inputs" << std::endl;
         return 1;
     }
 
@@ -38,7 +40,7 @@ int main (int argc, char** argv)
     {
         std::ifstream in (file, std::ios::binary);
         const std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-        quorvane::fuzz::restoreAndCheck (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+        LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
     }
     std::cout << files.size() << " passed, 0 failed" << std::endl;
     return 0;
