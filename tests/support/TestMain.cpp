@@ -16,18 +16,21 @@ public:
     void SetUp() override
     {
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        quorvane::editor::UserSettings::useFolder (settings.getFile());
+        settings = std::make_unique<juce::TemporaryFile> ("quorvane-user-settings");
+        quorvane::editor::UserSettings::useFolder (settings->getFile());
     }
 
+    // Everything of the framework's goes before its leak counters report at exit.
     void TearDown() override
     {
-        settings.getFile().deleteRecursively();
+        settings->getFile().deleteRecursively();
+        settings.reset();
         initialiser.reset();
     }
 
 private:
     std::unique_ptr<juce::ScopedJuceInitialiser_GUI> initialiser;
-    juce::TemporaryFile settings { "quorvane-user-settings" };
+    std::unique_ptr<juce::TemporaryFile> settings;
 };
 
 // The editor's typefaces are function-local statics whose glyphs are made lazily,
