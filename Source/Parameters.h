@@ -156,7 +156,7 @@ struct TemplateRow
 };
 
 /** The column template, in parameter order. */
-constexpr std::array columnTemplate {
+inline constexpr std::array columnTemplate {
 #define QUORVANE_TEMPLATE_ENTRY(col, Col, Word, name, kind, def) TemplateRow { ColumnWord::Word, RangeKind::kind },
     QUORVANE_FOR_EACH_TEMPLATE_ROW (QUORVANE_TEMPLATE_ENTRY)
 #undef QUORVANE_TEMPLATE_ENTRY

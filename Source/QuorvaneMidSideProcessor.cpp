@@ -111,7 +111,7 @@ void QuorvaneMidSideProcessor<SampleType>::applyMovedValues() noexcept
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::_applyStages (StageSet stages) noexcept
 {
-    for (auto column : { Column::mid, Column::left, Column::right })
+    for (auto column : columns)
         if ((stages & stage::columnMask (column)) != 0)
             _applyColumn (column, stages);
 
@@ -177,7 +177,6 @@ void QuorvaneMidSideProcessor<SampleType>::_processSubBlock (Block& block, int s
     if (metering != nullptr)
         _meterColumns (numSamples);
     _recombine (numSamples);
-    // The place for taps on the wet signal (meters, listening to one column).
     _mixAndOutputStage (block, start, numSamples);
 }
 

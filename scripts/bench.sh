@@ -72,11 +72,14 @@ run_case() {
 
 peer512_a="$(timed "$ours_dir" 512 "${peer_chain[@]}")"
 run_case "Every stage, \"Hard\", 512" 512 $(every_stage 0 3)
+# Each colour with the first character, each other character with the first colour.
+colour_names=(Warm Tube Tape Amp Destroy)
+character_names=(Soft Smooth Punch Hard Limit)
 for colour in 0 1 2 3 4; do
-    run_case "Colour $colour (\"Soft\"), 512" 512 $(every_stage "$colour" 0)
+    run_case "Colour \"${colour_names[$colour]}\" (with \"Soft\"), 512" 512 $(every_stage "$colour" 0)
 done
 for character in 1 2 3 4; do
-    run_case "Character $character (\"Warm\"), 512" 512 $(every_stage 0 "$character")
+    run_case "Character \"${character_names[$character]}\" (with \"Warm\"), 512" 512 $(every_stage 0 "$character")
 done
 run_case "Every stage, \"Hard\", 32" 32 $(every_stage 0 3)
 run_case "Every stage, \"Punch\", static, 64" 64 $(every_stage 0 2)
@@ -116,14 +119,14 @@ echo "Goal rows:"
 hard="Every stage, \"Hard\", 512"
 goal() { printf '%-58s %s\n' "$1" "$2"; }
 goal "every stage \"Hard\" / peer (goal >= 1.3)" "$(ratio "${ours[$hard]}" "$pair")"
-goal "\"Tape\" (goal >= 350x)" "${ours["Colour 2 (\"Soft\"), 512"]}x"
+goal "\"Tape\" (goal >= 350x)" "${ours["Colour \"Tape\" (with \"Soft\"), 512"]}x"
 lowest=$(for name in "${cases[@]}"; do case "$name" in Colour*|Character*) echo "${ours[$name]}" ;; esac; done | sort -n | head -1)
 goal "slowest colour or character (goal >= 300x)" "${lowest}x"
 goal "7 automated / static, 64-sample blocks (goal >= 80 %)" \
      "$(percent "${ours["Every stage, \"Punch\", 7 automated, 64"]}" "${ours["Every stage, \"Punch\", static, 64"]}")"
 goal "32-sample / 512-sample blocks (goal >= 90 %)" "$(percent "${ours["Every stage, \"Hard\", 32"]}" "${ours[$hard]}")"
 if [ -n "$compare_dir" ]; then
-    echo "Earlier build: \"Hard\" / peer $(ratio "${before[$hard]}" "$pair"), \"Tape\" ${before["Colour 2 (\"Soft\"), 512"]}x," \
+    echo "Earlier build: \"Hard\" / peer $(ratio "${before[$hard]}" "$pair"), \"Tape\" ${before["Colour \"Tape\" (with \"Soft\"), 512"]}x," \
          "automated $(percent "${before["Every stage, \"Punch\", 7 automated, 64"]}" "${before["Every stage, \"Punch\", static, 64"]}")," \
          "32/512 $(percent "${before["Every stage, \"Hard\", 32"]}" "${before[$hard]}")"
 fi
