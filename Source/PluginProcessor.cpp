@@ -3,6 +3,8 @@
 #include "state/SavedState.h"
 
 //==============================================================================
+static_assert (quorvane::ParameterIdIndex::capacity >= quorvane::numParameters);
+
 TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -17,7 +19,9 @@ TWQuorvaneMidSideProcessorAudioProcessor::TWQuorvaneMidSideProcessorAudioProcess
         jassert (rawValues[i] != nullptr);
         auto* parameter = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters.getParameter (specs[i].id));
         jassert (parameter != nullptr && parameter->getParameterIndex() == (int) i);
-        idTexts[i] = parameter->paramID.getCharPointer().getAddress();
+        const auto added = idIndex.add (parameter->paramID.getCharPointer().getAddress(), (int) i);
+        jassert (added);
+        juce::ignoreUnused (added);
     }
     inbox.connect (rawValues);
     engine.listenTo (inbox);
@@ -95,10 +99,8 @@ int TWQuorvaneMidSideProcessorAudioProcessor::_indexOf (const juce::String& para
 {
     // The value-tree state passes each parameter's own ID string, so its text
     // is found by address; the catalogue order is the engine's.
-    const auto* text = parameterID.getCharPointer().getAddress();
-    for (size_t i = 0; i < idTexts.size(); ++i)
-        if (idTexts[i] == text)
-            return (int) i;
+    if (const auto index = idIndex.find (parameterID.getCharPointer().getAddress()); index >= 0)
+        return index;
 
     const auto& specs = quorvane::parameterSpecs();
     for (size_t i = 0; i < specs.size(); ++i)

@@ -6,6 +6,7 @@
 #include "editor/EditHistory.h"
 #include "engine/Metering.h"
 #include "engine/Oversampling.h"
+#include "engine/ParameterIdIndex.h"
 #include "Parameters.h"
 #include "QuorvaneMidSideProcessor.h"
 
@@ -97,8 +98,8 @@ private:
 
     // Where parameter changes wait for the engine that runs.
     quorvane::ParameterInbox inbox;
-    // The text of each parameter's ID string, in catalogue order.
-    std::array<const void*, quorvane::numParameters> idTexts {};
+    // Each parameter's catalogue index by the text of its own ID string.
+    quorvane::ParameterIdIndex idIndex;
     int _indexOf (const juce::String& parameterID) const;
 
     quorvane::editor::EditHistory editHistory { parameters };

@@ -67,6 +67,8 @@ public:
         if (current == values)
             return;
         const auto wasOn = isBandOn (current.frequency);
+        if (values.gainDb != current.gainDb)
+            gainFactors[(size_t) lane][(size_t) band] = gainFromDecibels (values.gainDb);
         current = values;
         designBand (lane, band);
         if (isBandOn (values.frequency) != wasOn)
@@ -194,17 +196,19 @@ private:
     {
         using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
         const auto rate = static_cast<double> (sampleRate);
-        const auto& b = bands[(size_t) lane][(size_t) bandOfSlot (slot)];
+        const auto band = bandOfSlot (slot);
+        const auto& b = bands[(size_t) lane][(size_t) band];
+        const auto gain = gainFactors[(size_t) lane][(size_t) band];
         const auto frequency = designFrequency (b.frequency);
         const auto design = [&]
         {
             switch (slot)
             {
                 case highPassSlot:  return Designs::makeHighPass (rate, frequency, b.q);
-                case lowShelfSlot:  return Designs::makeLowShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb));
+                case lowShelfSlot:  return Designs::makeLowShelf (rate, frequency, b.q, gain);
                 case lowPassSlot:   return Designs::makeLowPass (rate, frequency, b.q);
-                case highShelfSlot: return Designs::makeHighShelf (rate, frequency, b.q, gainFromDecibels (b.gainDb));
-                default:            return Designs::makePeakFilter (rate, frequency, b.q, gainFromDecibels (b.gainDb));
+                case highShelfSlot: return Designs::makeHighShelf (rate, frequency, b.q, gain);
+                default:            return Designs::makePeakFilter (rate, frequency, b.q, gain);
             }
         }();
         slots[(size_t) slot].setCoefficients (lane, BiquadCoefficients::fromDesign (design));
@@ -225,11 +229,25 @@ private:
             anyRunning[(size_t) slot] = any (runningSlots[(size_t) slot]);
     }
 
+    using LaneGains = std::array<std::array<float, (size_t) numBands>, (size_t) numLanes>;
+
+    static LaneGains unityGains() noexcept
+    {
+        static_assert (Band {}.gainDb == 0.0f, "a band starts at unity gain");
+        LaneGains gains {};
+        for (auto& lane : gains)
+            lane.fill (1.0f);
+        return gains;
+    }
+
     float sampleRate = 44100.0f;
     std::array<Biquad<T>, numSlots> slots;
     std::array<Mask, numSlots> runningSlots {};
     std::array<bool, numSlots> anyRunning {};
     std::array<std::array<Band, numBands>, numLanes> bands {};
+    // Each band's gain as a factor, converted only when its decibels move: a
+    // swept frequency redesigns the band without it.
+    LaneGains gainFactors = unityGains();
     std::array<bool, numLanes> lowShelves {}, highShelves {};
     std::array<std::array<bool, numSlots>, numLanes> stale {};
 };

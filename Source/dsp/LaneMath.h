@@ -117,6 +117,23 @@ inline float lane (Vec a, int index) noexcept
     _mm_store_ps (out, a.v);
     return out[index];
 }
+/** All bits set in lane `index` only. */
+inline Mask laneMask (int index) noexcept
+{
+    alignas (16) static constexpr std::uint32_t masks[count][count] {
+        { ~0u, 0, 0, 0 }, { 0, ~0u, 0, 0 }, { 0, 0, ~0u, 0 }, { 0, 0, 0, ~0u }
+    };
+    return loadMask (masks[index]);
+}
+// Lane writes stay in registers: a vector stored, one lane overwritten and the
+// vector loaded again stalls on store forwarding, which made coefficient
+// updates slower than the designs themselves.
+inline Vec withLane (Vec a, int index, float x) noexcept { return select (laneMask (index), splat (x), a); }
+inline Mask withLane (Mask a, int index, bool on) noexcept
+{
+    const auto m = laneMask (index).v;
+    return { on ? _mm_or_ps (a.v, m) : _mm_andnot_ps (m, a.v) };
+}
 #else
 inline Vec splat (float x) noexcept { return { { x, x, x, x } }; }
 inline Vec make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
@@ -212,6 +229,8 @@ inline Doubles operator+ (Doubles a, Doubles b) noexcept { return mapDoubles (a,
 inline Doubles operator* (Doubles a, Doubles b) noexcept { return mapDoubles (a, b, [] (double x, double y) { return x * y; }); }
 inline Doubles operator/ (Doubles a, Doubles b) noexcept { return mapDoubles (a, b, [] (double x, double y) { return x / y; }); }
 inline float lane (Vec a, int index) noexcept { return a.v[index]; }
+inline Vec withLane (Vec a, int index, float x) noexcept { a.v[index] = x; return a; }
+inline Mask withLane (Mask a, int index, bool on) noexcept { a.v[index] = on ? 0xffffffffu : 0u; return a; }
 #endif
 
 inline Vec operator* (Vec a, float b) noexcept { return a * splat (b); }

@@ -8,7 +8,6 @@
 #include "LaneMath.h"
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 namespace quorvane::dsp
@@ -64,22 +63,10 @@ inline float abs (float x) noexcept { return std::abs (x); }
 
 /** Writes one lane of a value; a float has only lane 0. */
 inline void setLane (float& target, int, float value) noexcept { target = value; }
-inline void setLane (lanes::Vec& target, int lane, float value) noexcept
-{
-    alignas (16) float values[lanes::count];
-    lanes::store (values, target);
-    values[lane] = value;
-    target = lanes::load (values);
-}
+inline void setLane (lanes::Vec& target, int lane, float value) noexcept { target = lanes::withLane (target, lane, value); }
 
 inline void setLane (bool& target, int, bool value) noexcept { target = value; }
-inline void setLane (lanes::Mask& target, int lane, bool value) noexcept
-{
-    alignas (16) std::uint32_t bits[lanes::count];
-    std::memcpy (bits, &target, sizeof (bits));
-    bits[lane] = value ? 0xffffffffu : 0u;
-    target = lanes::loadMask (bits);
-}
+inline void setLane (lanes::Mask& target, int lane, bool value) noexcept { target = lanes::withLane (target, lane, value); }
 
 inline float lane (float x, int) noexcept { return x; }
 inline float lane (lanes::Vec x, int index) noexcept { return lanes::lane (x, index); }

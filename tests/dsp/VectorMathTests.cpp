@@ -194,3 +194,34 @@ TEST (VectorMath, ExactEdgeValues)
         EXPECT_EQ (lanes::lane (lanes::fastPowOfAtLeastOne (lanes::splat (5.0f), zero), i), 1.0f);
     }
 }
+
+TEST (VectorMath, LaneWritesChangeOnlyTheirLaneToTheBit)
+{
+    // Bit patterns a move through arithmetic could alter: negative zero, a
+    // subnormal, a quiet NaN with payload, infinity.
+    const std::uint32_t patterns[] { 0x80000000u, 0x00000001u, 0x7fc01234u, 0x7f800000u, 0x3f800000u };
+    const auto start = lanes::make (1.5f, -2.25f, 3.125f, -4.0f);
+    for (const auto bits : patterns)
+        for (int index = 0; index < lanes::count; ++index)
+        {
+            const auto written = lanes::withLane (start, index, floatFromBits (bits));
+            for (int i = 0; i < lanes::count; ++i)
+                EXPECT_EQ (bitsFromFloat (lanes::lane (written, i)),
+                           i == index ? bits : bitsFromFloat (lanes::lane (start, i)))
+                    << "pattern " << bits << ", lane " << index << " written, lane " << i << " read";
+        }
+
+    // Masks: switching one lane on or off leaves the others as they were.
+    const auto ones = lanes::splat (1.0f), zeros = lanes::splat (0.0f);
+    for (int index = 0; index < lanes::count; ++index)
+    {
+        const auto alternate = lanes::greaterThan (lanes::make (1.0f, 0.0f, 1.0f, 0.0f), zeros);
+        for (const auto on : { false, true })
+        {
+            const auto chosen = lanes::select (lanes::withLane (alternate, index, on), ones, zeros);
+            for (int i = 0; i < lanes::count; ++i)
+                EXPECT_EQ (lanes::lane (chosen, i), i == index ? (on ? 1.0f : 0.0f) : (i % 2 == 0 ? 1.0f : 0.0f))
+                    << "lane " << index << (on ? " on" : " off") << ", lane " << i << " read";
+        }
+    }
+}

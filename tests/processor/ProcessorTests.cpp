@@ -101,6 +101,19 @@ TEST (ProcessorShell, MovedValuesReachTheEngineBeforeItsNextSubBlock)
     EXPECT_FLOAT_EQ (taken.sync, 0.0f);
 }
 
+TEST (ProcessorShell, EachParameterMovesItsOwnValueOnly)
+{
+    // Each change, told by the value-tree state, names the one parameter that
+    // moved: the engine then holds every parameter's value, and nothing else.
+    TWQuorvaneMidSideProcessorAudioProcessor processor;
+    for (const auto& spec : quorvane::parameterSpecs())
+    {
+        auto* p = processor.parameters.getParameter (spec.id);
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
+        EXPECT_EQ (settingsInOrder (settingsTakenByEngine (processor)), parameterValuesInOrder (processor)) << spec.id;
+    }
+}
+
 TEST (ProcessorShell, PrepareEndsWithTheCurrentParameterValues)
 {
     TWQuorvaneMidSideProcessorAudioProcessor processor;
