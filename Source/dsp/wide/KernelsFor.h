@@ -46,6 +46,7 @@ struct Width
         B sin (B x) const noexcept { return fast() ? Own::sin (x) : eachLane (x, [] (float v) { return std::sin (v); }); }
         B abs (B x) const noexcept { return xsimd::abs (x); }
         B sign (B x) const noexcept { return xsimd::select (x >= B (0.0f), B (1.0f), B (-1.0f)); }
+        B divide (B a, B b) const noexcept { return Own::divide (a, b); }
         B pow (B base, float exponent) const noexcept
         {
             if (fast())
@@ -96,9 +97,10 @@ struct Width
 
         // The last partial vector through a padded copy.
         alignas (Arch::alignment()) float rest[size] {};
-        std::copy (x + n, x + numSamples, rest);
+        const auto remaining = numSamples - n;
+        std::copy_n (x + n, remaining, rest);
         softClipVector (B::load_aligned (rest), gain).store_aligned (rest);
-        std::copy (rest, rest + (numSamples - n), x + n);
+        std::copy_n (rest, remaining, x + n);
     }
 
     // NaN becomes silence; clamp, the cubic in double, clamp again.
