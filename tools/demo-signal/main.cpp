@@ -47,7 +47,8 @@ void fillDemo (juce::AudioBuffer<float>& buffer)
 int main (int argc, char* argv[])
 {
     const auto mono = argc == 3 && juce::String (argv[1]) == "--mono";
-    if (argc != 2 && ! mono)
+    // An option where the file name belongs (--help) is not a file name.
+    if ((argc != 2 && ! mono) || juce::String (argv[argc - 1]).startsWith ("-"))
     {
         std::cerr << "usage: quorvane-demo-signal [--mono] OUT.wav" << std::endl;
         return 2;
