@@ -245,8 +245,7 @@ void QuorvaneMidSideProcessor<SampleType>::_runChains (int numSamples) noexcept
     else
         for (int c = 0; c < dsp::LaneChains::numChains; ++c)
             chains.colour (c, buffers[(size_t) c], numSamples);
-    for (int c = 0; c < dsp::LaneChains::numChains; ++c)
-        chains.compress (c, buffers[(size_t) c], numSamples);
+    chains.compress (buffers, numSamples);
 }
 
 template <typename SampleType>

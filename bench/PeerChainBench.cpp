@@ -5,16 +5,24 @@
 // plug-in (URI:NAME), which is sent as a patch:Set message before the first
 // block, the way hosts set and automate such parameters. NAME=A~B automates
 // it: before every block it moves along a ramp from A to B over 100 blocks.
+// --state FILE after a plug-in's URI restores that plug-in's saved state (the
+// bytes a JUCE plug-in's getStateInformation writes, e.g. quorvane-render
+// --save-state) before it is activated, as a host does when it opens a
+// project; settings only the state holds, such as oversampling, come from it.
 // Prints the real-time factor (seconds of audio per second of thread CPU time,
-// less the cost of reading the clock) of each plug-in and of the whole chain.
+// less the cost of reading the clock) of each plug-in and of the whole chain,
+// from the fastest of the timed passes: the pass least disturbed by the rest
+// of the machine, taken the same way for every plug-in.
 //
 // usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P]
-//                            URI [NAME=VALUE|NAME=A~B ...] [-- URI [...]] ...
+//                            URI [--state FILE] [NAME=VALUE|NAME=A~B ...] [-- URI [...]] ...
+#include "JuceStateText.h"
 #include "LilvHostSetup.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -71,7 +79,47 @@ struct Setting
 struct Settings
 {
     std::string uri;
+    std::string stateFile; // empty: the plug-in's own starting state
     std::vector<Setting> controls;
+};
+
+/** Hands a JUCE plug-in its saved state the way JUCE's LV2 wrapper stores it:
+    one string property, URI:StateString, holding the state bytes in JUCE's
+    base64 form. */
+class JuceStateRestorer
+{
+public:
+    JuceStateRestorer (quorvane::lv2::UridMap& urids, const std::string& uri, const std::string& file)
+        : key (urids.map (uri + ":StateString")), stringType (urids.map (LV2_ATOM__String))
+    {
+        text = juceStateText (file);
+        if (text.empty())
+            throw std::runtime_error ("cannot read the state " + file);
+    }
+
+    void restoreInto (LilvInstance* instance) const
+    {
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+        const LV2_Feature* const noFeatures[] = { nullptr };
+        if (state == nullptr || state->restore == nullptr
+            || state->restore (lilv_instance_get_handle (instance), retrieve, const_cast<JuceStateRestorer*> (this), 0, noFeatures) != LV2_STATE_SUCCESS)
+            throw std::runtime_error ("the plug-in did not take its state");
+    }
+
+private:
+    static const void* retrieve (LV2_State_Handle handle, uint32_t wanted, size_t* size, uint32_t* type, uint32_t* flags)
+    {
+        const auto& self = *static_cast<const JuceStateRestorer*> (handle);
+        if (wanted != self.key)
+            return nullptr;
+        *size = self.text.size() + 1;
+        *type = self.stringType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return self.text.c_str();
+    }
+
+    LV2_URID key, stringType;
+    std::string text;
 };
 
 /** One instantiated plug-in with its port buffers. */
@@ -157,6 +205,8 @@ public:
         patchValue = host.urids().map (LV2_PATCH__value);
         if (inputs.size() != (size_t) channels || outputs.size() != (size_t) channels)
             throw std::runtime_error (settings.uri + " is not a stereo effect");
+        if (! settings.stateFile.empty())
+            JuceStateRestorer (host.urids(), settings.uri, settings.stateFile).restoreInto (instance);
         lilv_instance_activate (instance);
     }
 
@@ -192,7 +242,8 @@ public:
     const float* const* output() const { return outputs.data(); }
 
     std::string name;
-    double seconds = 0.0;
+    double seconds = 0.0; // of the fastest timed pass
+    double passSeconds = 0.0;
 
 private:
     bool hasAtomInput() const
@@ -248,7 +299,7 @@ private:
 
 int usage()
 {
-    std::fprintf (stderr, "usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P] URI [NAME=VALUE|NAME=A~B ...] [-- URI ...]\n");
+    std::fprintf (stderr, "usage: quorvane-peer-bench [--seconds S] [--block N] [--passes P] URI [--state FILE] [NAME=VALUE|NAME=A~B ...] [-- URI ...]\n");
     return 2;
 }
 } // namespace
@@ -273,6 +324,8 @@ int main (int argc, char** argv)
         }
         else if (arg == "--")
             chain.emplace_back();
+        else if (arg == "--state" && i + 1 < argc && ! chain.empty() && ! chain.back().uri.empty())
+            chain.back().stateFile = argv[++i];
         else if (chain.empty() || chain.back().uri.empty())
         {
             if (chain.empty())
@@ -311,7 +364,11 @@ int main (int argc, char** argv)
             stages.push_back (std::make_unique<Stage> (host, settings, blockSize));
 
         // The first pass warms caches and envelopes and is not counted.
+        double chainSeconds = 0.0;
         for (int pass = 0; pass <= passes; ++pass)
+        {
+            for (auto& stage : stages)
+                stage->passSeconds = 0.0;
             for (size_t start = 0; start < frames; start += (size_t) blockSize)
             {
                 const auto n = (uint32_t) std::min<size_t> ((size_t) blockSize, frames - start);
@@ -319,21 +376,24 @@ int main (int argc, char** argv)
                 const float* const* signal = in;
                 for (auto& stage : stages)
                 {
-                    const auto taken = stage->run (signal, n);
-                    if (pass > 0)
-                        stage->seconds += taken;
+                    stage->passSeconds += stage->run (signal, n);
                     signal = stage->output();
                 }
             }
-
-        const auto audioSeconds = seconds * passes;
-        double total = 0.0;
-        for (const auto& stage : stages)
-        {
-            std::printf ("%s xRealtime=%.1f\n", stage->name.c_str(), audioSeconds / stage->seconds);
-            total += stage->seconds;
+            if (pass == 0)
+                continue;
+            double passTotal = 0.0;
+            for (auto& stage : stages)
+            {
+                stage->seconds = pass == 1 ? stage->passSeconds : std::min (stage->seconds, stage->passSeconds);
+                passTotal += stage->passSeconds;
+            }
+            chainSeconds = pass == 1 ? passTotal : std::min (chainSeconds, passTotal);
         }
-        std::printf ("chain xRealtime=%.1f\n", audioSeconds / total);
+
+        for (const auto& stage : stages)
+            std::printf ("%s xRealtime=%.1f\n", stage->name.c_str(), seconds / stage->seconds);
+        std::printf ("chain xRealtime=%.1f\n", seconds / chainSeconds);
     }
     catch (const std::exception& e)
     {

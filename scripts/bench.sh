@@ -3,7 +3,9 @@
 # then the built LV2 plug-in and the open-source peer (LSP's mid/side
 # equaliser followed by its mid/side compressor, from Debian's
 # lsp-plugins-lv2) in the same small lilv host (bench/PeerChainBench.cpp), as
-# one table of real-time factors at 48 kHz stereo with every goal row.
+# one table of real-time factors at 48 kHz stereo with every goal row. The
+# oversampled rows load a saved state (the factor and mode live there), as a
+# host does when it opens a project.
 #
 # QUORVANE_BENCH_CORE picks the core (default 0). QUORVANE_BENCH_COMPARE names
 # a folder holding another Quorvane.lv2 (an earlier build), timed in the same
@@ -13,9 +15,9 @@ source "$(dirname "$0")/common.sh"
 
 "$repo_root/scripts/install-deps.sh" lsp-plugins-lv2
 configure_build -DQUORVANE_BUILD_TESTS=ON
-ninja -C "$build_dir" -j "$jobs" quorvane-bench quorvane-peer-bench Quorvane_LV2
+ninja -C "$build_dir" -j "$jobs" quorvane-bench quorvane-peer-bench Quorvane_LV2 quorvane-render quorvane-demo-signal
 core="${QUORVANE_BENCH_CORE:-0}"
-seconds="${QUORVANE_BENCH_SECONDS:-10}"
+seconds="${QUORVANE_BENCH_SECONDS:-20}"
 pinned() { taskset -c "$core" "$@"; }
 system_lv2="/usr/lib/x86_64-linux-gnu/lv2:/usr/lib/lv2"
 ours_dir="$build_dir/Quorvane_artefacts/Release/LV2"
@@ -61,6 +63,17 @@ timed() {
         | awk -F= '/^chain /{ printf "%.0f", $2 }'
 }
 
+# One saved state per oversampling factor and mode, written by the renderer.
+states="$(mktemp -d)"
+trap 'rm -rf "$states"' EXIT
+"$build_dir/tools/quorvane-demo-signal" "$states/signal.wav"
+for mode in iir linear; do
+    for factor in 2 4 8; do
+        "$build_dir/tools/quorvane-render" "$states/signal.wav" "$states/out.wav" --oversample "$factor" \
+            --oversample-mode "$mode" --save-state "$states/$mode-$factor" >/dev/null
+    done
+done
+
 declare -A ours before
 cases=()
 run_case() {
@@ -70,6 +83,9 @@ run_case() {
     if [ -n "$compare_dir" ]; then before["$name"]="$(timed "$compare_dir" "$block" "$@")"; fi
 }
 
+# Not counted: the first seconds of a run are slower on some machines (clocks
+# ramping up, caches cold), which would tilt the first rows.
+timed "$ours_dir" 512 "${peer_chain[@]}" >/dev/null
 peer512_a="$(timed "$ours_dir" 512 "${peer_chain[@]}")"
 run_case "Every stage, \"Hard\", 512" 512 $(every_stage 0 3)
 # Each colour with the first character, each other character with the first colour.
@@ -84,6 +100,13 @@ done
 run_case "Every stage, \"Hard\", 32" 32 $(every_stage 0 3)
 run_case "Every stage, \"Punch\", static, 64" 64 $(every_stage 0 2)
 run_case "Every stage, \"Punch\", 7 automated, 64" 64 $(every_stage 0 2) "${automation[@]}"
+declare -A mode_names=([iir]="IIR" [linear]="linear phase")
+for mode in iir linear; do
+    for factor in 2 4 8; do
+        run_case "Every stage, \"Hard\", ${mode_names[$mode]} ${factor}x, 512" 512 \
+            "$quorvane" --state "$states/$mode-$factor" $(every_stage 0 3 | tail -n +2)
+    done
+done
 peer512_b="$(timed "$ours_dir" 512 "${peer_chain[@]}")"
 peer64="$(timed "$ours_dir" 64 "${peer_chain[@]}")"
 peer32="$(timed "$ours_dir" 32 "${peer_chain[@]}")"
@@ -125,6 +148,9 @@ goal "slowest colour or character (goal >= 300x)" "${lowest}x"
 goal "7 automated / static, 64-sample blocks (goal >= 80 %)" \
      "$(percent "${ours["Every stage, \"Punch\", 7 automated, 64"]}" "${ours["Every stage, \"Punch\", static, 64"]}")"
 goal "32-sample / 512-sample blocks (goal >= 90 %)" "$(percent "${ours["Every stage, \"Hard\", 32"]}" "${ours[$hard]}")"
+for row in "IIR 2x:180" "IIR 4x:120" "IIR 8x:60" "linear phase 4x:60"; do
+    goal "every stage \"Hard\", ${row%:*} (goal >= ${row#*:}x)" "${ours["Every stage, \"Hard\", ${row%:*}, 512"]}x"
+done
 if [ -n "$compare_dir" ]; then
     echo "Earlier build: \"Hard\" / peer $(ratio "${before[$hard]}" "$pair"), \"Tape\" ${before["Colour \"Tape\" (with \"Soft\"), 512"]}x," \
          "automated $(percent "${before["Every stage, \"Punch\", 7 automated, 64"]}" "${before["Every stage, \"Punch\", static, 64"]}")," \

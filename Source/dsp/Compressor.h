@@ -71,12 +71,8 @@ public:
         return envelope;
     }
 
-    /** A float follower's present envelope. */
-    float current() const noexcept
-    {
-        static_assert (numLanes == 1, "one lane at a time");
-        return envelope;
-    }
+    /** A lane's present envelope. */
+    float current (int laneIndex = 0) const noexcept { return quorvane::dsp::lane (envelope, laneIndex); }
 
 private:
     // The framework's ballistics coefficient for a time in milliseconds.

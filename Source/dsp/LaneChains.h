@@ -14,7 +14,8 @@ namespace quorvane::dsp
     independent and overlap instead of waiting on each other. The colours and
     the compressors' gain law depend on one sample only and run over a block of
     one chain in the widest vectors the processor offers (wide::Kernels); the
-    envelopes run sample by sample. Every value is
+    envelopes run sample by sample, the three chains' side by side in lanes so
+    that their recursions overlap too. Every value is
     computed as a float Chain computes it, so each chain's output is the float
     chain's. */
 class LaneChains
@@ -28,15 +29,13 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         equaliser.prepare (spec);
-        for (auto& envelope : envelopes)
-            envelope.prepare (spec);
+        envelopes.prepare (spec);
     }
 
     void reset() noexcept
     {
         equaliser.reset();
-        for (auto& envelope : envelopes)
-            envelope.reset();
+        envelopes.reset();
     }
 
     void setMath (const LaneMath& newMath) noexcept { math = newMath; }
@@ -57,7 +56,7 @@ public:
         }
         void setCompressor (int character, float gainDb) noexcept
         {
-            owner.envelopes[(size_t) chain].setCharacter (0, character);
+            owner.envelopes.setCharacter (chain, character);
             owner.gainLaws[(size_t) chain].setCharacter (0, character);
             owner.gainLaws[(size_t) chain].setGainDecibels (0, gainDb);
         }
@@ -81,10 +80,8 @@ public:
     {
         equalise (buffers, numSamples);
         for (int c = 0; c < numChains; ++c)
-        {
             colour (c, buffers[(size_t) c], numSamples);
-            compress (c, buffers[(size_t) c], numSamples);
-        }
+        compress (buffers, numSamples);
     }
 
     /** The equaliser bank over a block of the three chains. */
@@ -139,19 +136,22 @@ public:
         kernels->colour (x, numSamples, (DistortionColour) distortion.sharedColour(), distortion.driveGain(), math.mode);
     }
 
-    /** Gain, envelope and gain law of one chain's compressor, over a block. */
-    void compress (int c, float* x, int numSamples) noexcept
+    /** Gain, envelope and gain law of the three chains' compressors, over a block. */
+    void compress (const Buffers& buffers, int numSamples) noexcept
     {
-        const auto law = gainLaws[(size_t) c].constants();
-        kernels->applyGain (x, numSamples, law.inputGain);
+        jassert (numSamples <= maxBlockSize);
+        for (int c = 0; c < numChains; ++c)
+            kernels->applyGain (buffers[(size_t) c], numSamples, gainLaws[(size_t) c].constants().inputGain);
 
-        auto& envelope = envelopes[(size_t) c];
-        for (int n = 0; n < numSamples; ++n)
-            envelopeWork[n] = envelope.followEnvelope (x[n]);
+        followEnvelopes (buffers, numSamples);
 
-        kernels->applyGainLaw (x, envelopeWork, numSamples, { law.threshold, law.thresholdInverse, law.exponent }, math.mode);
+        for (int c = 0; c < numChains; ++c)
+        {
+            const auto law = gainLaws[(size_t) c].constants();
+            kernels->applyGainLaw (buffers[(size_t) c], envelopeWork[c], numSamples,
+                                   { law.threshold, law.thresholdInverse, law.exponent }, math.mode);
+        }
     }
-
     /** The vector width of the colours and the gain law: 4, 8 or 16 floats.
         Returns false, changing nothing, if the processor lacks it. */
     bool setVectorWidth (int width) noexcept
@@ -169,17 +169,29 @@ public:
     /** A chain's present compressor gain reduction in decibels. */
     float gainReductionDecibels (int chain) const noexcept
     {
-        return gainLaws[(size_t) chain].reductionDecibels (envelopes[(size_t) chain].current());
+        return gainLaws[(size_t) chain].reductionDecibels (envelopes.current (chain));
     }
 
 private:
+    // Each chain's envelope into envelopeWork, the chains in lanes 0 to 2.
+    void followEnvelopes (const Buffers& buffers, int numSamples) noexcept
+    {
+        alignas (16) float frame[lanes::count];
+        for (int n = 0; n < numSamples; ++n)
+        {
+            lanes::store (frame, envelopes.followEnvelope (lanes::make (buffers[0][n], buffers[1][n], buffers[2][n], 0.0f)));
+            for (int c = 0; c < numChains; ++c)
+                envelopeWork[c][n] = frame[c];
+        }
+    }
+
     Equaliser<Vec> equaliser;                                   // the chains in lanes 0..2
     std::array<Distortion<float>, numChains> distortions;       // each chain's colour and drive
     std::array<CompressorGainLaw<float>, numChains> gainLaws;   // each chain's gain and law
-    std::array<CompressorEnvelope<float>, numChains> envelopes; // each chain's envelope, sample by sample
+    CompressorEnvelope<Vec> envelopes;                          // the chains' envelopes in lanes 0..2
     LaneMath math;
     const wide::Kernels* kernels = &wide::widest();
 
-    alignas (64) float envelopeWork[maxBlockSize] {};
+    alignas (64) float envelopeWork[numChains][maxBlockSize] {};
 };
 } // namespace quorvane::dsp
