@@ -94,7 +94,7 @@ private:
 /** One half-band stage, doubling (`upsample`) or halving (`downsample`) the
     rate of a signal. The even coefficients form path 0, the odd ones path 1;
     at the lower rate each section is (a + z^-1) / (1 + a z^-1), so a stage
-    costs one multiply per coefficient and lower-rate sample. A stage keeps
+    costs a few operations per coefficient and lower-rate sample. A stage keeps
     one direction's memory: use one object for the way up, another for the
     way down. With lanes, each lane is an independent signal. */
 template <typename T>
@@ -163,6 +163,9 @@ private:
             y1[i] = outputs[(size_t) i];
         }
         // Both paths, section by section: path 0 takes a, path 1 takes b.
+        // Each section's y = c x + x1 - c y1: only the last product and
+        // subtraction wait on the section's previous output, which bounds
+        // how fast the loop can run.
         const auto half = splat<T> (0.5f);
         for (int n = 0; n < numSamples; ++n)
         {
@@ -171,7 +174,7 @@ private:
             for (int i = 0; i < count; ++i)
             {
                 auto& x = (i % 2 == 0) ? a : b;
-                const auto y = c[i] * (x - y1[i]) + x1[i];
+                const auto y = (c[i] * x + x1[i]) - c[i] * y1[i];
                 x1[i] = x;
                 y1[i] = y;
                 x = y;
