@@ -120,6 +120,10 @@ inline float lane (Vec a, int index) noexcept
 }
 /** Rows become columns: four samples of four signals become four frames, and back. */
 inline void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
+/** Lanes 0 and 1 of a, then lanes 0 and 1 of b. */
+inline Vec lowHalves (Vec a, Vec b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
+/** Lanes 2 and 3 of a in lanes 0 and 1, lanes 2 and 3 of b after them. */
+inline Vec highHalves (Vec a, Vec b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
 #else
 inline Vec splat (float x) noexcept { return { { x, x, x, x } }; }
 inline Vec make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
@@ -201,6 +205,8 @@ inline Vec toFloat (Ints a) noexcept
     return r;
 }
 inline Doubles toDoubles (Vec a) noexcept { return { { a.v[0], a.v[1], a.v[2], a.v[3] } }; }
+inline Vec lowHalves (Vec a, Vec b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
+inline Vec highHalves (Vec a, Vec b) noexcept { return { { a.v[2], a.v[3], b.v[2], b.v[3] } }; }
 inline void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept
 {
     Vec* rows[count] = { &a, &b, &c, &d };

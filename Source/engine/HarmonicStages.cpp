@@ -63,10 +63,12 @@ void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate
     // The colours' scratch holds the engine's sub-blocks at the highest factor.
     jassert (blockSize <= HarmonicStages::maxBlockSize);
     const auto maxBlockSize = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
-    inputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    // The clips and the dry signal are stereo; the colours have three chains.
+    constexpr auto stereo = FrameOversampler::Signals::two;
+    inputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
     colourStage.prepare (factor, mode, maxBlockSize, hostRate);
-    outputStage.prepare (factor, mode, maxBlockSize, hostRate);
-    dryStage.prepare (factor, mode, maxBlockSize, hostRate);
+    outputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
+    dryStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
     frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
 
     // Every stage has the same design, so the path's delay is three round

@@ -278,6 +278,61 @@ TEST (HalfBands, LanesAreFourFloatOversamplersToTheBit)
     }
 }
 
+// Two signals with both paths of each in the four lanes: what float stages
+// give, to the bit, at every factor and at both common rates (44.1 kHz gives
+// odd section counts), and lanes 2 and 3 silent on the way out.
+TEST (HalfBands, PairedLanesAreTwoFloatOversamplersToTheBit)
+{
+    constexpr int length = 960;
+    juce::Random random (4);
+    std::vector<std::vector<float>> inputs (2, std::vector<float> ((size_t) length));
+    for (auto& input : inputs)
+        for (auto& x : input)
+            x = 2.0f * random.nextFloat() - 1.0f;
+    std::vector<lanes::Vec> packed ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        packed[(size_t) n] = lanes::make (inputs[0][(size_t) n], inputs[1][(size_t) n], 0.0f, 0.0f);
+
+    for (auto rate : { 44100.0, 48000.0 })
+        for (auto factor : factors)
+        {
+            IirOversampler<lanes::Vec, PairedHalfBand> paired;
+            paired.prepare (factor, blockSize, rate);
+            std::vector<lanes::Vec> pairedOut ((size_t) length);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                auto* y = paired.upsample (packed.data() + start, blockSize);
+                for (int n = 0; n < blockSize * factor; ++n)
+                {
+                    ASSERT_EQ (lanes::lane (y[n], 2), 0.0f);
+                    ASSERT_EQ (lanes::lane (y[n], 3), 0.0f);
+                    y[n] = y[n] * y[n];
+                }
+                paired.downsample (pairedOut.data() + start, blockSize);
+            }
+
+            for (int signal = 0; signal < 2; ++signal)
+            {
+                IirOversampler<float> oversampler;
+                oversampler.prepare (factor, blockSize, rate);
+                std::vector<float> out ((size_t) length);
+                for (int start = 0; start < length; start += blockSize)
+                {
+                    auto* y = oversampler.upsample (inputs[(size_t) signal].data() + start, blockSize);
+                    for (int n = 0; n < blockSize * factor; ++n)
+                        y[n] = y[n] * y[n];
+                    oversampler.downsample (out.data() + start, blockSize);
+                }
+                for (int n = 0; n < length; ++n)
+                {
+                    ASSERT_EQ (lanes::lane (pairedOut[(size_t) n], signal), out[(size_t) n])
+                        << rate << " Hz, " << factor << "x, signal " << signal << ", sample " << n;
+                    ASSERT_EQ (lanes::lane (pairedOut[(size_t) n], 2 + signal), 0.0f);
+                }
+            }
+        }
+}
+
 TEST (HalfBands, ResetReturnsToSilenceAndFactorOnePassesThrough)
 {
     IirOversampler<float> oversampler;

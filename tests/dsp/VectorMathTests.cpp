@@ -209,3 +209,14 @@ TEST (Lanes, TransposeTurnsFourRowsIntoFourColumnsAndBack)
     EXPECT_EQ (lanes::lane (b, 2), 12.0f);
     EXPECT_EQ (lanes::lane (d, 0), 30.0f);
 }
+
+TEST (Lanes, HalvesMoveAsPairs)
+{
+    const auto a = lanes::make (0.0f, 1.0f, 2.0f, 3.0f), b = lanes::make (4.0f, 5.0f, 6.0f, 7.0f);
+    const auto low = lanes::lowHalves (a, b), high = lanes::highHalves (a, b);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (lanes::lane (low, i), (float) (i < 2 ? i : i + 2)) << i;
+        EXPECT_EQ (lanes::lane (high, i), (float) (i < 2 ? i + 2 : i + 4)) << i;
+    }
+}
