@@ -4,15 +4,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace quorvane::dsp
 {
 /** A fixed delay of any length of at least half a sample: whole samples
-    through a ring, and what is left (0.5 to 1.5 samples, its best range)
+    moved block by block, and what is left (0.5 to 1.5 samples, its best range)
     through a first-order Thiran allpass, flat in magnitude. A whole delay
-    uses the ring alone. With lanes, each lane is an independent signal.
+    moves whole samples alone. With lanes, each lane is an independent signal.
     Memory is allocated in prepare() only. */
 template <typename T>
 class ThiranDelay
@@ -25,7 +26,8 @@ public:
         const auto wholeSamples =
             fractional ? juce::jmax (0, (int) std::floor (delaySamples - 0.5)) : juce::roundToInt (delaySamples);
         const auto rest = delaySamples - wholeSamples; // in [0.5, 1.5)
-        ring.assign ((size_t) wholeSamples, splat<T> (0.0f));
+        held.assign ((size_t) wholeSamples, splat<T> (0.0f));
+        spare = held;
         usesAllpass = fractional;
         coefficient = splat<T> ((float) ((1.0 - rest) / (1.0 + rest)));
         reset();
@@ -33,15 +35,14 @@ public:
 
     void reset() noexcept
     {
-        std::fill (ring.begin(), ring.end(), splat<T> (0.0f));
-        ringWrite = 0;
+        std::fill (held.begin(), held.end(), splat<T> (0.0f));
         allpassIn = allpassOut = splat<T> (0.0f);
     }
 
     /** In place. */
     void process (T* x, int numSamples) noexcept
     {
-        if (! ring.empty())
+        if (! held.empty())
             delayWholeSamples (x, numSamples);
         if (usesAllpass)
             delayFraction (x, numSamples);
@@ -50,27 +51,36 @@ public:
 private:
     void delayWholeSamples (T* x, int numSamples) noexcept
     {
-        // The ring holds the last `size` inputs; the slot written next holds
-        // the oldest, `size` samples before the one now written.
-        const auto size = (int) ring.size();
-        auto write = ringWrite;
-        for (int n = 0; n < numSamples; ++n)
-        {
-            const auto delayed = ring[(size_t) write];
-            ring[(size_t) write] = x[n];
-            x[n] = delayed;
-            write = write + 1 == size ? 0 : write + 1;
-        }
-        ringWrite = write;
+        // Block moves: the block shifts later by the delay, the held samples
+        // go in front of it, and its last ones are held for the next block.
+        const auto delay = (int) held.size();
+        const auto kept = juce::jmin (delay, numSamples);
+        std::copy (x + numSamples - kept, x + numSamples, spare.begin() + (delay - kept));
+        std::copy (held.begin() + kept, held.end(), spare.begin());
+        std::copy_backward (x, x + numSamples - kept, x + numSamples);
+        std::copy (held.begin(), held.begin() + kept, x);
+        std::swap (held, spare);
     }
 
     void delayFraction (T* x, int numSamples) noexcept
     {
-        // y = a x + x1 - a y1: only the last product waits on the previous
-        // output. The state lives in locals so it stays in registers.
-        const auto a = coefficient;
+        // y[n] = u[n] - a y[n-1] with u[n] = a x[n] + x[n-1], two samples at
+        // a time: y[n+1] = (u[n+1] - a u[n]) + a^2 y[n-1], so both wait on
+        // y[n-1] alone and the recursion takes one product and one addition
+        // per pair. The state lives in locals so it stays in registers.
+        const auto a = coefficient, aSquared = coefficient * coefficient;
         auto x1 = allpassIn, y1 = allpassOut;
-        for (int n = 0; n < numSamples; ++n)
+        int n = 0;
+        for (; n + 2 <= numSamples; n += 2)
+        {
+            const auto u0 = a * x[n] + x1, u1 = a * x[n + 1] + x[n];
+            const auto ahead = u1 - a * u0;
+            x1 = x[n + 1];
+            x[n] = u0 - a * y1;
+            y1 = ahead + aSquared * y1;
+            x[n + 1] = y1;
+        }
+        for (; n < numSamples; ++n)
         {
             const auto input = x[n];
             y1 = (a * input + x1) - a * y1;
@@ -81,8 +91,7 @@ private:
         allpassOut = y1;
     }
 
-    std::vector<T> ring;
-    int ringWrite = 0;
+    std::vector<T> held, spare; // the last whole-delay's worth of input; room to swap
     T coefficient = splat<T> (0.0f), allpassIn = splat<T> (0.0f), allpassOut = splat<T> (0.0f);
     bool usesAllpass = false;
 };

@@ -436,10 +436,11 @@ TEST (HalfBandFirs, UpAndDownAreTheirFilterAtTheHigherRate)
 TEST (ThiranDelays, WholeDelaysShiftExactlyAndFractionsDelayLowFrequenciesByTheirLength)
 {
     constexpr int length = 4096, block = 61;
-    constexpr double frequency = 0.01; // of the rate
+    constexpr double frequency = 0.001; // of the rate, a period longer than any delay here
     const auto input = sine (length, frequency, 1.0);
 
-    for (double delay : { 0.0, 1.0, 5.0, 0.5, 0.75, 1.4, 6.3 })
+    // Some longer than a block, so a block is all held samples.
+    for (double delay : { 0.0, 1.0, 5.0, 70.0, 0.5, 0.75, 1.4, 6.3, 66.6 })
     {
         ThiranDelay<float> single;
         single.prepare (delay);
@@ -467,7 +468,7 @@ TEST (ThiranDelays, WholeDelaysShiftExactlyAndFractionsDelayLowFrequenciesByThei
         {
             // The tone after the allpass has settled: its level and its phase
             // against the input's, as a delay in samples.
-            constexpr int start = 1024, window = 3000; // 30 periods
+            constexpr int start = 1024, window = 3000; // 3 periods
             std::complex<double> in {}, out {};
             for (int n = 0; n < window; ++n)
             {
