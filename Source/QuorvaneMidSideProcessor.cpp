@@ -12,16 +12,15 @@ dsp::EqualiserBand bandOf (const ColumnSettings& c, int band) noexcept
     return { b.frequency.load(), b.q.load(), b.gainDb.load() };
 }
 
-template <typename T>
-typename dsp::ChannelStrip<T>::ColumnSettings stripSettingsOf (const ColumnSettings& c) noexcept
+template <typename Strip>
+typename Strip::ColumnSettings stripSettingsOf (const ColumnSettings& c) noexcept
 {
     return { isOn (c.phase), isOn (c.mute), c.volumeDb.load(), c.pan.load(), isOn (c.flip) };
 }
 
-template <typename T>
-typename dsp::ChannelStrip<T>::Column stripColumnOf (Column column) noexcept
+template <typename Strip>
+typename Strip::Column stripColumnOf (Column column) noexcept
 {
-    using Strip = dsp::ChannelStrip<T>;
     return column == Column::left ? Strip::left : column == Column::right ? Strip::right : Strip::mid;
 }
 
@@ -139,7 +138,7 @@ void QuorvaneMidSideProcessor<SampleType>::_applyColumn (Column column, StageSet
     auto chain = chains.chain ((int) column);
 
     if (has (stage::strip))
-        strip.setColumn (stripColumnOf<SampleType> (column), stripSettingsOf<SampleType> (c));
+        strip.setColumn (stripColumnOf<Strip> (column), stripSettingsOf<Strip> (c));
     for (int band = 0; band < 4; ++band)
         if (has ((stage::ColumnStage) (stage::band1 + band)))
             chain.setBand (band, bandOf (c, band));
@@ -200,37 +199,46 @@ void QuorvaneMidSideProcessor<SampleType>::_inputStage (Block& block, int start,
 template <typename SampleType>
 void QuorvaneMidSideProcessor<SampleType>::_splitAndStrip (const Block& block, int start, int numSamples) noexcept
 {
+    // Even channels make the left signal, odd channels the right, each the
+    // mean of its channels.
     const auto numChannels = (int) block.getNumChannels();
     const auto divisor = static_cast<SampleType> (numChannels);
-    const auto half = static_cast<SampleType> (0.5);
-
-    const auto route = [this, half] (int i, SampleType left, SampleType right)
-    {
-        const auto mid = (left + right) * half, side = (left - right) * half;
-        const auto routed = strip.process (side, mid, side);
-        chainBuffers[0][(size_t) i] = routed.midBus;
-        chainBuffers[1][(size_t) i] = routed.leftChainInput;
-        chainBuffers[2][(size_t) i] = routed.rightChainInput;
-    };
-
     if (numChannels == 2)
     {
         const auto* even = block.getChannelPointer (0) + start;
         const auto* odd = block.getChannelPointer (1) + start;
         for (int i = 0; i < numSamples; ++i)
-            route (i, even[i] / divisor, odd[i] / divisor);
-        return;
+        {
+            leftInput[(size_t) i] = even[i] / divisor;
+            rightInput[(size_t) i] = odd[i] / divisor;
+        }
     }
-
-    for (int i = 0; i < numSamples; ++i)
+    else
     {
-        // Even channels make the left signal, odd channels the right.
-        SampleType evenSum = 0, oddSum = 0;
-        for (int ch = 0; ch < numChannels; ch += 2)
-            evenSum += block.getSample (ch, start + i);
-        for (int ch = 1; ch < numChannels; ch += 2)
-            oddSum += block.getSample (ch, start + i);
-        route (i, evenSum / divisor, oddSum / divisor);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            SampleType evenSum = 0, oddSum = 0;
+            for (int ch = 0; ch < numChannels; ch += 2)
+                evenSum += block.getSample (ch, start + i);
+            for (int ch = 1; ch < numChannels; ch += 2)
+                oddSum += block.getSample (ch, start + i);
+            leftInput[(size_t) i] = evenSum / divisor;
+            rightInput[(size_t) i] = oddSum / divisor;
+        }
+    }
+    for (int i = numSamples; i % lanes::count != 0; ++i)
+        leftInput[(size_t) i] = rightInput[(size_t) i] = 0;
+
+    // Mid and side through the strips, four samples at a time.
+    const auto half = lanes::splat (0.5f);
+    for (int i = 0; i < numSamples; i += lanes::count)
+    {
+        const auto left = lanes::load (leftInput.data() + i), right = lanes::load (rightInput.data() + i);
+        const auto mid = (left + right) * half, side = (left - right) * half;
+        const auto routed = strip.process (side, mid, side);
+        lanes::store (chainBuffers[0].data() + i, routed.midBus);
+        lanes::store (chainBuffers[1].data() + i, routed.leftChainInput);
+        lanes::store (chainBuffers[2].data() + i, routed.rightChainInput);
     }
 }
 

@@ -107,7 +107,8 @@ private:
     quorvane::dsp::SoftClip inputStage, outputStage;
     float inputGain = 1.0f, outputGain = 1.0f;
     quorvane::HarmonicStages* harmonicStages = nullptr; // or the stages at the engine's rate
-    quorvane::dsp::ChannelStrip<SampleType> strip;
+    using Strip = quorvane::dsp::ChannelStrip<quorvane::lanes::Vec>;
+    Strip strip;
     quorvane::dsp::LaneChains chains; // mid, left, right
     quorvane::dsp::FixedDelay widthDelay;
     static constexpr float widthDelaySeconds = 0.008f;
@@ -120,6 +121,8 @@ private:
     // signal of the even and the odd channels.
     alignas (64) std::array<std::array<SampleType, subBlockSize>, 3> chainBuffers {};
     alignas (64) std::array<SampleType, subBlockSize> delayedMid {}, wetEven {}, wetOdd {};
+    // The left and right input of a sub-block, zero past its end up to a whole vector.
+    alignas (64) std::array<SampleType, subBlockSize> leftInput {}, rightInput {};
 
     JUCE_DECLARE_NON_COPYABLE (QuorvaneMidSideProcessor)
 };

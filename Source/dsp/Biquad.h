@@ -43,6 +43,15 @@ public:
         setLane (a2, lane, c.a2);
     }
 
+    /** One sample through every lane. */
+    T processSample (T x) noexcept
+    {
+        const T out = b0 * x + s1;
+        s1 = (b1 * x - a1 * out) + s2;
+        s2 = b2 * x - a2 * out;
+        return out;
+    }
+
     /** One sample through every lane; the lanes outside `running` keep their
         state, as a filter that did not run. */
     T processSample (T x, Mask running) noexcept

@@ -15,7 +15,8 @@ struct RoutedInputs
 
 /** The columns' own strips: phase, mute and volume of the Left, Mid and Right
     columns, their pan routing into the left, mid and right buses, and the
-    flips that let the side chains take each other's bus. */
+    flips that let the side chains take each other's bus. T is float or
+    lanes::Vec (consecutive samples); each lane computes what a float strip does. */
 template <typename T>
 class ChannelStrip
 {
@@ -50,7 +51,7 @@ public:
         const auto m = strip (midIn, columns[mid]);
         const auto r = strip (rightIn, columns[right]);
 
-        T leftBus = 0, rightBus = 0, midBus = 0;
+        T leftBus {}, rightBus {}, midBus {};
         routeSideColumn (l, columns[left].settings.pan, leftBus, midBus, rightBus);
         routeMidColumn (m, columns[mid].settings.pan, leftBus, midBus, rightBus);
         routeSideColumn (r, columns[right].settings.pan, leftBus, midBus, rightBus);
@@ -78,7 +79,7 @@ private:
         if (column.settings.phase)
             x = -x;
         if (column.settings.mute)
-            x = 0;
+            x = T {};
         return x * column.volumeGain;
     }
 

@@ -61,6 +61,14 @@ public:
             slot.reset();
     }
 
+    /** Lanes from `count` on are not used: their input stays zero, and a slot
+        that runs in every used lane runs without per-lane masks. */
+    void setLanesInUse (int count) noexcept
+    {
+        lanesInUse = juce::jlimit (1, numLanes, count);
+        updateRunningSlots();
+    }
+
     void setBand (int lane, int band, const Band& values) noexcept
     {
         auto& current = bands[(size_t) lane][(size_t) band];
@@ -120,6 +128,8 @@ private:
 
     T processSlot (int slot, T x) noexcept
     {
+        if (allRunning[(size_t) slot])
+            return slots[(size_t) slot].processSample (x);
         const auto running = runningSlots[(size_t) slot];
         return anyRunning[(size_t) slot] ? select (running, slots[(size_t) slot].processSample (x, running), x) : x;
     }
@@ -130,6 +140,10 @@ private:
         const auto second = first + 1;
         if (! (anyRunning[(size_t) first] || anyRunning[(size_t) second]))
             return in;
+        if (allRunning[(size_t) first])
+            return slots[(size_t) first].processSample (in);
+        if (allRunning[(size_t) second])
+            return slots[(size_t) second].processSample (in);
 
         const auto& runFirst = runningSlots[(size_t) first];
         const auto& runSecond = runningSlots[(size_t) second];
@@ -222,13 +236,20 @@ private:
                 setLane (runningSlots[(size_t) slot], lane, running);
             }
         for (int slot = 0; slot < numSlots; ++slot)
+        {
             anyRunning[(size_t) slot] = any (runningSlots[(size_t) slot]);
+            auto everyUsedLane = true;
+            for (int lane = 0; lane < lanesInUse; ++lane)
+                everyUsedLane = everyUsedLane && runs (lane, slot);
+            allRunning[(size_t) slot] = everyUsedLane;
+        }
     }
 
     float sampleRate = 44100.0f;
     std::array<Biquad<T>, numSlots> slots;
     std::array<Mask, numSlots> runningSlots {};
-    std::array<bool, numSlots> anyRunning {};
+    std::array<bool, numSlots> anyRunning {}, allRunning {};
+    int lanesInUse = numLanes;
     std::array<std::array<Band, numBands>, numLanes> bands {};
     std::array<bool, numLanes> lowShelves {}, highShelves {};
     std::array<std::array<bool, numSlots>, numLanes> stale {};

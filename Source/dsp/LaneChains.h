@@ -29,6 +29,7 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
         equaliser.prepare (spec);
+        equaliser.setLanesInUse (numChains);
         envelopes.prepare (spec);
     }
 

@@ -234,6 +234,7 @@ inline Vec operator* (Vec a, float b) noexcept { return a * splat (b); }
 inline Vec operator+ (Vec a, float b) noexcept { return a + splat (b); }
 inline Vec operator- (Vec a, float b) noexcept { return a - splat (b); }
 inline Vec operator* (float a, Vec b) noexcept { return splat (a) * b; }
+inline Vec& operator+= (Vec& a, Vec b) noexcept { return a = a + b; }
 inline Vec operator- (float a, Vec b) noexcept { return splat (a) - b; }
 
 /** +1 where x >= 0, -1 elsewhere. */

@@ -1,6 +1,7 @@
 #include "dsp/ChannelStrip.h"
 #include "dsp/Compressor.h"
 #include "dsp/Distortion.h"
+#include "dsp/SampleOps.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,54 @@ using namespace quorvane;
 
 namespace
 {
-using Strip = quorvane::dsp::ChannelStrip<float>;
-
-/** A strip with the given pans and flips, every column otherwise neutral. */
-Strip makeStrip (float leftPan, float midPan, float rightPan, bool leftFlip = false, bool rightFlip = false)
+/** A float strip, and a strip over lanes with the same input in every lane:
+    each lane must give what the float strip gives. */
+template <typename T>
+struct ChannelStrips : ::testing::Test
 {
-    Strip strip;
-    strip.setColumn (Strip::left, { false, false, 0.0f, leftPan, leftFlip });
-    strip.setColumn (Strip::mid, { false, false, 0.0f, midPan, false });
-    strip.setColumn (Strip::right, { false, false, 0.0f, rightPan, rightFlip });
-    return strip;
-}
+    using Strip = quorvane::dsp::ChannelStrip<T>;
+
+    /** A strip with the given pans and flips, every column otherwise neutral. */
+    static Strip makeStrip (float leftPan, float midPan, float rightPan, bool leftFlip = false, bool rightFlip = false)
+    {
+        Strip strip;
+        strip.setColumn (Strip::left, { false, false, 0.0f, leftPan, leftFlip });
+        strip.setColumn (Strip::mid, { false, false, 0.0f, midPan, false });
+        strip.setColumn (Strip::right, { false, false, 0.0f, rightPan, rightFlip });
+        return strip;
+    }
+
+    /** The routed buses for one input, from every lane in turn. */
+    static std::vector<quorvane::dsp::RoutedInputs<float>> route (const Strip& strip, float l, float m, float r)
+    {
+        const auto routed = strip.process (dsp::splat<T> (l), dsp::splat<T> (m), dsp::splat<T> (r));
+        std::vector<quorvane::dsp::RoutedInputs<float>> perLane;
+        for (int lane = 0; lane < dsp::numLanesOf<T>; ++lane)
+            perLane.push_back ({ dsp::lane (routed.midBus, lane), dsp::lane (routed.leftChainInput, lane),
+                                dsp::lane (routed.rightChainInput, lane) });
+        return perLane;
+    }
+};
+using StripSampleTypes = ::testing::Types<float, lanes::Vec>;
+TYPED_TEST_SUITE (ChannelStrips, StripSampleTypes);
 } // namespace
 
-TEST (ChannelStrip, PhaseMuteAndVolume)
+TYPED_TEST (ChannelStrips, PhaseMuteAndVolume)
 {
-    auto strip = makeStrip (-100, 0, 100);
+    using Strip = typename TestFixture::Strip;
+    auto strip = TestFixture::makeStrip (-100, 0, 100);
     strip.setColumn (Strip::left, { true, false, -6.0f, -100.0f });
-    EXPECT_NEAR (strip.process (0.5f, 0, 0).leftChainInput, -0.2506f, 1e-4f);
+    for (const auto& routed : TestFixture::route (strip, 0.5f, 0, 0))
+        EXPECT_NEAR (routed.leftChainInput, -0.2506f, 1e-4f);
     strip.setColumn (Strip::left, { false, false, 0.0f, -100.0f });
-    EXPECT_FLOAT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.5f);
+    for (const auto& routed : TestFixture::route (strip, 0.5f, 0, 0))
+        EXPECT_FLOAT_EQ (routed.leftChainInput, 0.5f);
     strip.setColumn (Strip::left, { true, true, 12.0f, -100.0f });
-    EXPECT_EQ (strip.process (0.5f, 0, 0).leftChainInput, 0.0f);
+    for (const auto& routed : TestFixture::route (strip, 0.5f, 0, 0))
+        EXPECT_EQ (routed.leftChainInput, 0.0f);
 }
 
-TEST (ChannelStrip, PanRoutingTable)
+TYPED_TEST (ChannelStrips, PanRoutingTable)
 {
     // Each column alone, with input 1: what it adds to the mid, left and right buses.
     struct Case
@@ -59,15 +83,15 @@ TEST (ChannelStrip, PanRoutingTable)
         { "right column centred", 0, 0, 1, -100, 0, 0, -1, 0, 0 },
     };
     for (const auto& c : cases)
-    {
-        const auto routed = makeStrip (c.leftPan, c.midPan, c.rightPan).process (c.l, c.m, c.r);
-        EXPECT_NEAR (routed.midBus, c.midBus, 1e-6f) << c.what;
-        EXPECT_NEAR (routed.leftChainInput, c.leftBus, 1e-6f) << c.what;
-        EXPECT_NEAR (routed.rightChainInput, c.rightBus, 1e-6f) << c.what;
-    }
+        for (const auto& routed : TestFixture::route (TestFixture::makeStrip (c.leftPan, c.midPan, c.rightPan), c.l, c.m, c.r))
+        {
+            EXPECT_NEAR (routed.midBus, c.midBus, 1e-6f) << c.what;
+            EXPECT_NEAR (routed.leftChainInput, c.leftBus, 1e-6f) << c.what;
+            EXPECT_NEAR (routed.rightChainInput, c.rightBus, 1e-6f) << c.what;
+        }
 }
 
-TEST (ChannelStrip, FlipTable)
+TYPED_TEST (ChannelStrips, FlipTable)
 {
     // Left column feeds only the left bus (2), right column only the right bus (3).
     struct Case
@@ -77,12 +101,12 @@ TEST (ChannelStrip, FlipTable)
     };
     const Case cases[] = { { false, false, 2, 3 }, { false, true, 5, 3 }, { true, false, 2, 5 }, { true, true, 3, 3 } };
     for (const auto& c : cases)
-    {
-        const auto routed = makeStrip (-100, 0, 100, c.leftFlip, c.rightFlip).process (2, 0, 3);
-        EXPECT_FLOAT_EQ (routed.leftChainInput, c.leftChain) << c.leftFlip << "/" << c.rightFlip;
-        EXPECT_FLOAT_EQ (routed.rightChainInput, c.rightChain) << c.leftFlip << "/" << c.rightFlip;
-        EXPECT_FLOAT_EQ (routed.midBus, 0.0f);
-    }
+        for (const auto& routed : TestFixture::route (TestFixture::makeStrip (-100, 0, 100, c.leftFlip, c.rightFlip), 2, 0, 3))
+        {
+            EXPECT_FLOAT_EQ (routed.leftChainInput, c.leftChain) << c.leftFlip << "/" << c.rightFlip;
+            EXPECT_FLOAT_EQ (routed.rightChainInput, c.rightChain) << c.leftFlip << "/" << c.rightFlip;
+            EXPECT_FLOAT_EQ (routed.midBus, 0.0f);
+        }
 }
 
 //==============================================================================

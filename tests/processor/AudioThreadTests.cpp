@@ -111,6 +111,42 @@ TEST (AudioThread, ProcessBlockTakesNoLock)
     }
 }
 
+TEST (AudioThread, EveryVectorWidthTakesNoLockAndAllocatesNothing)
+{
+    // A processor runs the widest vectors its CPU has; the narrower widths are
+    // what other machines run, at the host's rate and at a higher one.
+    for (const auto* kernels : quorvane::dsp::wide::available())
+    for (auto factor : { 1, 4 })
+    {
+        if (kernels == nullptr)
+            continue;
+        SCOPED_TRACE (std::string (kernels->name) + ", " + std::to_string (factor) + "x");
+        TWQuorvaneMidSideProcessorAudioProcessor processor;
+        ASSERT_TRUE (processor.engine.setVectorWidth (kernels->width));
+        processor.getMetering().setActive (true);
+        driveHard (processor, 1, 4);
+        processor.setOversamplingFactor (factor);
+        processor.prepareToPlay (44100.0, 256);
+
+        auto buffers = hygieneBlocks (2);
+        juce::MidiBuffer midi;
+        for (auto& buffer : buffers)
+        {
+            long locks = 0, allocations = 0;
+            {
+                ScopedLockCounter lockCounter;
+                ScopedAllocationCounter allocationCounter;
+                processor.processBlock (buffer, midi);
+                locks = lockCounter.count();
+                allocations = allocationCounter.count();
+            }
+            EXPECT_EQ (locks, 0) << "block of " << buffer.getNumSamples();
+            EXPECT_EQ (allocations, 0) << "block of " << buffer.getNumSamples();
+        }
+        EXPECT_STREQ (processor.engine.getInstructionSet(), kernels->name);
+    }
+}
+
 TEST (AudioThread, LockCounterSeesTheFrameworksLocks)
 {
     // The counter must see what a processBlock would use if it locked.
