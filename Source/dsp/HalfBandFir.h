@@ -19,8 +19,8 @@ template <typename T>
 class HalfBandFir
 {
 public:
-    /** The taps of an odd-length half-band lowpass at the higher rate (every
-        second tap from the centre zero). */
+    /** The taps of an odd-length linear-phase half-band lowpass at the higher
+        rate: mirrored about the centre, every second tap from it zero. */
     void setCoefficients (const float* taps, int numTaps)
     {
         jassert (numTaps % 2 == 1);

@@ -72,9 +72,8 @@ void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate
     frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
 
     // Every stage has the same design, so the path's delay is three round
-    // trips. The output makes it whole at the higher rate.
-    // A fraction of a sample takes at least half a sample more, the allpass's
-    // best range.
+    // trips. The output makes it whole at the higher rate; a fraction of a
+    // sample takes at least half a sample more, the allpass's best range.
     const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize) * factor; // at the higher rate
     const auto fractional = std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
     const auto wholeDelay = (double) factor * std::ceil ((pathDelay + (fractional ? 0.5 : 0.0)) / factor - 1.0e-6);
@@ -215,5 +214,4 @@ void HarmonicStages::unpackFrames (float* const* signals, int numSignals, int nu
             signals[s][n] = frame[s];
     }
 }
-
 } // namespace quorvane
