@@ -193,7 +193,7 @@ void QuorvaneMidSideProcessor<SampleType>::_inputStage (Block& block, int start,
         return;
     }
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-        inputStage.process (block.getChannelPointer (ch) + start, numSamples);
+        inputStage.process (block.getChannelPointer (ch) + start, numSamples, chains.getKernels());
 }
 
 template <typename SampleType>
@@ -307,7 +307,7 @@ void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStage (Block& block, int
             lanes::storeUnaligned (x + n, dry * lanes::loadUnaligned (x + n) + wet * lanes::load (w + n));
         for (; n < numSamples; ++n)
             x[n] = (1.0f - wetShare) * x[n] + wetShare * w[n];
-        outputStage.process (x, numSamples);
+        outputStage.process (x, numSamples, chains.getKernels());
     }
 }
 

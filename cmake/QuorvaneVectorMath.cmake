@@ -15,12 +15,17 @@ add_library(quorvane-vector-math INTERFACE)
 target_compile_options(quorvane-vector-math INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-ffp-contract=off>)
 target_include_directories(quorvane-vector-math INTERFACE ${QUORVANE_XSIMD_INCLUDE_DIR})
 
-set(QUORVANE_WIDE_KERNEL_SOURCES
-    Source/dsp/wide/Kernels.cpp
-    Source/dsp/wide/KernelsSse2.cpp
-    Source/dsp/wide/KernelsAvx2.cpp
-    Source/dsp/wide/KernelsAvx512.cpp)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "aarch64|arm64|ARM64")
+    # NEON is the 64-bit ARM baseline: one width, nothing to choose at run time.
+    set(QUORVANE_WIDE_KERNEL_SOURCES
+        Source/dsp/wide/Kernels.cpp
+        Source/dsp/wide/KernelsNeon.cpp)
+else()
+    set(QUORVANE_WIDE_KERNEL_SOURCES
+        Source/dsp/wide/Kernels.cpp
+        Source/dsp/wide/KernelsSse2.cpp
+        Source/dsp/wide/KernelsAvx2.cpp
+        Source/dsp/wide/KernelsAvx512.cpp)
     set_source_files_properties(Source/dsp/wide/KernelsAvx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
     set_source_files_properties(Source/dsp/wide/KernelsAvx512.cpp PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx2;-mfma")
 endif()

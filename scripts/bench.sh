@@ -100,6 +100,10 @@ done
 run_case "Every stage, \"Hard\", 32" 32 $(every_stage 0 3)
 run_case "Every stage, \"Punch\", static, 64" 64 $(every_stage 0 2)
 run_case "Every stage, \"Punch\", 7 automated, 64" 64 $(every_stage 0 2) "${automation[@]}"
+# The host's side of automation alone: four parameters only the editor reads
+# (the band selectors and the link), so the engine does nothing with them.
+run_case "Every stage, \"Punch\", 4 editor-only automated, 64" 64 $(every_stage 0 2) \
+    midFilter=0~3 leftFilter=0~3 rightFilter=0~3 sync=0~1
 declare -A mode_names=([iir]="IIR" [linear]="linear phase")
 for mode in iir linear; do
     for factor in 2 4 8; do
@@ -147,6 +151,13 @@ lowest=$(for name in "${cases[@]}"; do case "$name" in Colour*|Character*) echo 
 goal "slowest colour or character (goal >= 300x)" "${lowest}x"
 goal "7 automated / static, 64-sample blocks (goal >= 80 %)" \
      "$(percent "${ours["Every stage, \"Punch\", 7 automated, 64"]}" "${ours["Every stage, \"Punch\", static, 64"]}")"
+# What seven messages cost the host and the framework's LV2 wrapper before the
+# engine sees them, from the editor-only row: the most the automated row can
+# reach however little the engine does.
+static64="${ours["Every stage, \"Punch\", static, 64"]}"
+floor=$(awk -v s="$static64" -v e="${ours["Every stage, \"Punch\", 4 editor-only automated, 64"]}" \
+    'BEGIN { if (s > 0 && e > 0) { per = (1 / e - 1 / s) / 4; printf "%.0f %%", 100 / (1 + 7 * per * s) } else printf "-" }')
+goal "  of which the host path allows at most (7 messages)" "$floor"
 goal "32-sample / 512-sample blocks (goal >= 90 %)" "$(percent "${ours["Every stage, \"Hard\", 32"]}" "${ours[$hard]}")"
 for row in "IIR 2x:180" "IIR 4x:120" "IIR 8x:60" "linear phase 4x:60"; do
     goal "every stage \"Hard\", ${row%:*} (goal >= ${row#*:}x)" "${ours["Every stage, \"Hard\", ${row%:*}, 512"]}x"

@@ -3,7 +3,8 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-"$repo_root/scripts/install-deps.sh"
+# The cross compiler and emulator check the 64-bit ARM kernels (ctest neon-kernels).
+"$repo_root/scripts/install-deps.sh" g++-aarch64-linux-gnu qemu-user
 configure_build -DQUORVANE_BUILD_TESTS=ON
 ninja -C "$build_dir" -j "$jobs"
 cd "$build_dir"

@@ -33,7 +33,7 @@ constexpr float pi = 3.14159265358979323846f; // the framework's float pi
 template <typename T, typename Math>
 T warm (T x, const Math& m) noexcept
 {
-    return m.tanh (x) * (0.5f * m.abs (x / (m.abs (x) + 1.0f)) + 0.5f);
+    return m.tanh (x) * (0.5f * m.abs (m.divide (x, m.abs (x) + 1.0f)) + 0.5f);
 }
 
 template <typename T, typename Math>

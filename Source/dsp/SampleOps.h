@@ -85,7 +85,8 @@ inline float lane (float x, int) noexcept { return x; }
 inline float lane (lanes::Vec x, int index) noexcept { return lanes::lane (x, index); }
 
 //==============================================================================
-/** The transcendental functions a stage uses, for one sample type. Floats use
+/** The functions a stage uses beyond plain arithmetic (division included: not
+    every vector library divides floats exactly), for one sample type. Floats use
     the C library; lanes use it lane by lane (exact) or the vector versions
     (fast). */
 struct ScalarMath
@@ -96,6 +97,7 @@ struct ScalarMath
     float pow (float base, float exponent) const noexcept { return std::pow (base, exponent); }
     float abs (float x) const noexcept { return std::abs (x); }
     float sign (float x) const noexcept { return x >= 0.0f ? 1.0f : -1.0f; }
+    float divide (float a, float b) const noexcept { return a / b; }
 };
 
 struct LaneMath
@@ -108,6 +110,7 @@ struct LaneMath
     lanes::Vec pow (lanes::Vec base, lanes::Vec exponent) const noexcept { return lanes::pow (base, exponent, mode); }
     lanes::Vec abs (lanes::Vec x) const noexcept { return lanes::abs (x); }
     lanes::Vec sign (lanes::Vec x) const noexcept { return lanes::signOf (x); }
+    lanes::Vec divide (lanes::Vec a, lanes::Vec b) const noexcept { return a / b; }
 };
 
 template <typename T>

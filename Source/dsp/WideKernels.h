@@ -30,6 +30,11 @@ struct Kernels
         float threshold, thresholdInverse, exponent;
     };
     void (*applyGainLaw) (float* x, const float* envelope, int numSamples, const GainLaw& law, lanes::MathMode mode) noexcept;
+
+    /** x = the input and output stages' soft clip of gain * x. Unlike the
+        steps above it works on the host's buffers, so it writes exactly
+        numSamples samples. */
+    void (*softClip) (float* x, int numSamples, float gain) noexcept;
 };
 
 /** Every width this build has, narrowest first; null where the processor lacks it. */

@@ -45,20 +45,27 @@ TEST (SoftClipStage, BlocksMatchTheSingleSampleStageBitForBit)
     for (int i = 0; i < 20000; ++i)
         values.push_back ((random.nextFloat() * 2.0f - 1.0f) * (i % 3 == 0 ? 4.0f : 1.0f));
 
-    // Every offset and a length that is not a whole number of vectors.
+    // Every vector width, every offset and a length that is not a whole
+    // number of vectors; the sample after the block stays as it was.
+    for (const auto* kernels : quorvane::dsp::wide::available())
     for (size_t offset : { 0, 1, 2, 3 })
         for (float gainDb : { 0.0f, -24.0f, 24.0f })
         {
+            if (kernels == nullptr)
+                continue;
+            SCOPED_TRACE (kernels->name);
             quorvane::dsp::SoftClip clip;
             clip.setGainDecibels (gainDb);
             const auto gain = quorvane::gainFromDecibels (gainDb);
             std::vector<float> block (values.begin() + (long) offset, values.end());
-            clip.process (block.data(), (int) block.size());
-            for (size_t i = 0; i < block.size(); ++i)
+            const auto length = (int) block.size() - 1;
+            clip.process (block.data(), length, *kernels);
+            for (size_t i = 0; i < (size_t) length; ++i)
             {
                 const auto expected = quorvane::softClipStage (values[i + offset], gain);
                 ASSERT_EQ (std::memcmp (&block[i], &expected, sizeof (float)), 0) << values[i + offset] << " at " << gainDb << " dB";
             }
+            ASSERT_EQ (std::memcmp (&block.back(), &values.back(), sizeof (float)), 0);
         }
 }
 

@@ -4,6 +4,16 @@
 
 namespace quorvane::dsp::wide
 {
+#if defined(__aarch64__) || defined(_M_ARM64)
+const Kernels& kernelsNeon() noexcept;
+
+namespace
+{
+// NEON is part of every 64-bit ARM processor; there is nothing to choose.
+std::array<const Kernels*, 3> findAvailable() noexcept { return { &kernelsNeon(), nullptr, nullptr }; }
+const Kernels& baseline() noexcept { return kernelsNeon(); }
+} // namespace
+#else
 const Kernels& kernelsSse2() noexcept;
 const Kernels& kernelsAvx2() noexcept;
 const Kernels& kernelsAvx512() noexcept;
@@ -15,7 +25,9 @@ std::array<const Kernels*, 3> findAvailable() noexcept
     const auto cpu = xsimd::available_architectures();
     return { &kernelsSse2(), cpu.fma3_avx2 ? &kernelsAvx2() : nullptr, cpu.avx512f ? &kernelsAvx512() : nullptr };
 }
+const Kernels& baseline() noexcept { return kernelsSse2(); }
 } // namespace
+#endif
 
 const std::array<const Kernels*, 3>& available() noexcept
 {
@@ -30,7 +42,7 @@ const Kernels& widest() noexcept
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         if (*it != nullptr)
             return **it;
-    return kernelsSse2();
+    return baseline();
 }
 
 const Kernels* withWidth (int width) noexcept

@@ -5,11 +5,13 @@
 // everything here is in an unnamed namespace so no width's code is shared
 // with another's.
 
+#include "../ClipCurve.h"
 #include "../WideKernels.h"
 #include "OwnMath.h"
 
 #include <xsimd/xsimd.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane::dsp::wide
@@ -44,6 +46,7 @@ struct Width
         B sin (B x) const noexcept { return fast() ? Own::sin (x) : eachLane (x, [] (float v) { return std::sin (v); }); }
         B abs (B x) const noexcept { return xsimd::abs (x); }
         B sign (B x) const noexcept { return xsimd::select (x >= B (0.0f), B (1.0f), B (-1.0f)); }
+        B divide (B a, B b) const noexcept { return Own::divide (a, b); }
         B pow (B base, float exponent) const noexcept
         {
             if (fast())
@@ -84,9 +87,40 @@ struct Width
         }
     }
 
+    static void softClip (float* x, int numSamples, float gain) noexcept
+    {
+        int n = 0;
+        for (; n + size <= numSamples; n += size)
+            softClipVector (B::load_unaligned (x + n), gain).store_unaligned (x + n);
+        if (n == numSamples)
+            return;
+
+        // The last partial vector through a padded copy.
+        alignas (Arch::alignment()) float rest[size] {};
+        const auto remaining = numSamples - n;
+        std::copy_n (x + n, remaining, rest);
+        softClipVector (B::load_aligned (rest), gain).store_aligned (rest);
+        std::copy_n (rest, remaining, x + n);
+    }
+
+    // NaN becomes silence; clamp, the cubic in double, clamp again.
+    static B softClipVector (B v, float gain) noexcept
+    {
+        using D = xsimd::batch<double, Arch>;
+        const B one (1.0f), minusOne (-1.0f);
+        v = xsimd::select (xsimd::isnan (v), B (0.0f), v);
+        v = xsimd::max (xsimd::min (v * B (gain), one), minusOne);
+
+        alignas (Arch::alignment()) float values[size];
+        v.store_aligned (values);
+        for (int half = 0; half < size; half += (int) D::size)
+            cubicSoftClip (D::load_aligned (values + half)).store_aligned (values + half);
+        return xsimd::max (xsimd::min (B::load_aligned (values), one), minusOne);
+    }
+
     static constexpr Kernels kernels (const char* name) noexcept
     {
-        return { name, size, &colour, &applyGain, &applyGainLaw };
+        return { name, size, &colour, &applyGain, &applyGainLaw, &softClip };
     }
 };
 } // namespace

@@ -10,7 +10,11 @@
 
 #include <xsimd/xsimd.hpp>
 
-#include <immintrin.h>
+#if defined(__aarch64__) || defined(_M_ARM64)
+ #include <arm_neon.h>
+#else
+ #include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -32,6 +36,19 @@ struct OwnMath
         D low, high;
     };
 
+#if defined(__aarch64__) || defined(_M_ARM64)
+    static Doubles toDoubles (B x) noexcept
+    {
+        const typename B::register_type v = x;
+        return { D (vcvt_f64_f32 (vget_low_f32 (v))), D (vcvt_high_f64_f32 (v)) };
+    }
+
+    static B toFloats (Doubles d) noexcept
+    {
+        const typename D::register_type low = d.low, high = d.high;
+        return B (vcvt_high_f32_f64 (vcvt_f32_f64 (low), high));
+    }
+#else
     static Doubles toDoubles (B x) noexcept
     {
         if constexpr (std::is_same_v<Arch, xsimd::sse2>)
@@ -63,6 +80,19 @@ struct OwnMath
         }
         else
             return B (_mm256_insertf128_ps (_mm256_castps128_ps256 (_mm256_cvtpd_ps (d.low)), _mm256_cvtpd_ps (d.high), 1));
+    }
+#endif
+
+    /** a / b, correctly rounded: xsimd's float division on 64-bit ARM is a
+        reciprocal estimate and two refinement steps, not the hardware's divide. */
+    static B divide (B a, B b) noexcept
+    {
+#if defined(__aarch64__) || defined(_M_ARM64)
+        const typename B::register_type numerator = a, denominator = b;
+        return B (vdivq_f32 (numerator, denominator));
+#else
+        return a / b;
+#endif
     }
 
     static B fromBits (I i) noexcept { return xsimd::bitwise_cast<B> (i); }
@@ -156,7 +186,7 @@ struct OwnMath
         const auto shifted = bitsOf (base) - I (sqrtHalfBits);
         const auto k = xsimd::to_float (shifted >> 23);
         const auto m = fromBits ((shifted & I (0x007fffff)) + I (sqrtHalfBits));
-        const auto s = (m - B (c::one)) / (m + B (c::one));
+        const auto s = divide (m - B (c::one), m + B (c::one));
         const auto log2m = s * polynomial4 (s * s, c::log2Q);
 
         const auto exponentHi = xsimd::bitwise_and (exponent, fromBits (I ((std::int32_t) 0xfffff000u)));
