@@ -94,7 +94,7 @@ private:
 /** One half-band stage, doubling (`upsample`) or halving (`downsample`) the
     rate of a signal. The even coefficients form path 0, the odd ones path 1;
     at the lower rate each section is (a + z^-1) / (1 + a z^-1), so a stage
-    costs one multiply per coefficient and lower-rate sample. A stage keeps
+    costs a few operations per coefficient and lower-rate sample. A stage keeps
     one direction's memory: use one object for the way up, another for the
     way down. With lanes, each lane is an independent signal. */
 template <typename T>
@@ -163,6 +163,9 @@ private:
             y1[i] = outputs[(size_t) i];
         }
         // Both paths, section by section: path 0 takes a, path 1 takes b.
+        // Each section's y = c x + x1 - c y1: only the last product and
+        // subtraction wait on the section's previous output, which bounds
+        // how fast the loop can run.
         const auto half = splat<T> (0.5f);
         for (int n = 0; n < numSamples; ++n)
         {
@@ -171,7 +174,7 @@ private:
             for (int i = 0; i < count; ++i)
             {
                 auto& x = (i % 2 == 0) ? a : b;
-                const auto y = c[i] * (x - y1[i]) + x1[i];
+                const auto y = (c[i] * x + x1[i]) - c[i] * y1[i];
                 x1[i] = x;
                 y1[i] = y;
                 x = y;
@@ -196,5 +199,113 @@ private:
     static constexpr auto maxCoefficients = (size_t) HalfBandDesign::maxCoefficients;
     std::array<T, maxCoefficients> coefficients {}, inputs {}, outputs {};
     int numCoefficients = 0;
+};
+
+//==============================================================================
+/** A half-band stage for two signals, carried in lanes 0 and 1 of the frames
+    (lanes 2 and 3 unused, silent on the way out): their two paths run side by
+    side, path 0 in lanes 0 and 1 and path 1 in lanes 2 and 3, so one step
+    serves a section of each path and a stage costs half what a HalfBand of
+    four lanes does. Each lane does what a HalfBand does, in the same order,
+    so the two signals come out as a float HalfBand's to the bit. */
+class PairedHalfBand
+{
+public:
+    using Vec = lanes::Vec;
+
+    void setDesign (const HalfBandDesign& design) noexcept
+    {
+        // Step s holds section 2s of path 0 and section 2s + 1 of path 1; with
+        // an odd count, path 1's lanes skip the last step.
+        numSteps = (design.numCoefficients + 1) / 2;
+        for (int s = 0; s < numSteps; ++s)
+        {
+            const auto path0 = (float) design.coefficients[(size_t) (2 * s)];
+            const auto path1 = 2 * s + 1 < design.numCoefficients ? (float) design.coefficients[(size_t) (2 * s + 1)] : 0.0f;
+            coefficients[(size_t) s] = lanes::make (path0, path0, path1, path1);
+        }
+        lastStepSkipsPath1 = design.numCoefficients % 2 == 1;
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        inputs.fill (lanes::splat (0.0f));
+        outputs.fill (lanes::splat (0.0f));
+    }
+
+    /** numSamples in, 2 * numSamples out; `in` and `out` may not overlap. */
+    void upsample (const Vec* in, Vec* out, int numSamples) noexcept
+    {
+        withSteps ([&] (auto steps) { run<decltype (steps)::value, true> (in, out, numSamples); });
+    }
+
+    /** 2 * numSamples in, numSamples out; `out` may be `in`. */
+    void downsample (const Vec* in, Vec* out, int numSamples) noexcept
+    {
+        withSteps ([&] (auto steps) { run<decltype (steps)::value, false> (in, out, numSamples); });
+    }
+
+private:
+    template <typename Body>
+    void withSteps (Body&& body) noexcept
+    {
+        switch (numSteps)
+        {
+            case 1: body (std::integral_constant<int, 1> {}); break;
+            case 2: body (std::integral_constant<int, 2> {}); break;
+            case 3: body (std::integral_constant<int, 3> {}); break;
+            case 4: body (std::integral_constant<int, 4> {}); break;
+            case 5: body (std::integral_constant<int, 5> {}); break;
+            case 6: body (std::integral_constant<int, 6> {}); break;
+            default: jassertfalse; break; // every design has one to twelve sections
+        }
+    }
+
+    template <int steps, bool up>
+    void run (const Vec* in, Vec* out, int numSamples) noexcept
+    {
+        Vec c[steps], x1[steps], y1[steps];
+        for (int s = 0; s < steps; ++s)
+        {
+            c[s] = coefficients[(size_t) s];
+            x1[s] = inputs[(size_t) s];
+            y1[s] = outputs[(size_t) s];
+        }
+        const auto half = lanes::splat (0.5f), silence = lanes::splat (0.0f);
+        const auto path0Only = lanes::greaterThan (lanes::make (1.0f, 1.0f, 0.0f, 0.0f), silence);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            // Up: both paths take the sample. Down: path 0 the odd sample,
+            // path 1 the even one.
+            auto x = up ? lanes::lowHalves (in[n], in[n]) : lanes::lowHalves (in[2 * n + 1], in[2 * n]);
+            for (int s = 0; s < steps; ++s)
+            {
+                const auto y = (c[s] * x + x1[s]) - c[s] * y1[s];
+                x1[s] = x;
+                y1[s] = y;
+                x = (s == steps - 1 && lastStepSkipsPath1) ? lanes::select (path0Only, y, x) : y;
+            }
+            if constexpr (up)
+            {
+                out[2 * n] = lanes::lowHalves (x, silence);
+                out[2 * n + 1] = lanes::highHalves (x, silence);
+            }
+            else
+            {
+                out[n] = lanes::lowHalves (half * (x + lanes::highHalves (x, silence)), silence);
+            }
+        }
+        for (int s = 0; s < steps; ++s)
+        {
+            inputs[(size_t) s] = x1[s];
+            outputs[(size_t) s] = y1[s];
+        }
+    }
+
+    static constexpr auto maxSteps = (size_t) (HalfBandDesign::maxCoefficients + 1) / 2;
+    std::array<Vec, maxSteps> coefficients {}, inputs {}, outputs {};
+    int numSteps = 0;
+    bool lastStepSkipsPath1 = false;
 };
 } // namespace quorvane::dsp

@@ -19,25 +19,32 @@ template <typename T>
 class HalfBandFir
 {
 public:
-    /** The taps of an odd-length half-band lowpass at the higher rate (every
-        second tap from the centre zero). */
+    /** The taps of an odd-length linear-phase half-band lowpass at the higher
+        rate: mirrored about the centre, every second tap from it zero. */
     void setCoefficients (const float* taps, int numTaps)
     {
         jassert (numTaps % 2 == 1);
         const auto centre = (numTaps - 1) / 2;
         centreIsEven = centre % 2 == 0;
-        gains.clear();
-        delays.clear();
-        for (int k = 0; k < numTaps; ++k)
+
+        // The other phase's taps sit at consecutive delays; a linear-phase
+        // design mirrors them about the centre (an even number of them, as
+        // their distances from it are odd), so each pair shares one gain.
+        const auto first = centre % 2 == 0 ? 1 : 0;
+        const auto numDense = (numTaps - first + 1) / 2;
+        jassert (numDense % 2 == 0);
+        pairGains.clear();
+        for (int j = 0; j < numDense / 2; ++j)
         {
-            if (k % 2 == centre % 2)
-                continue; // the centre, or a zero
-            gains.push_back (splat<T> (taps[k]));
-            delays.push_back (centreIsEven ? (k + 1) / 2 : k / 2); // as downsampling reads them
+            jassert (taps[first + 2 * j] == taps[numTaps - 1 - first - 2 * j]);
+            pairGains.push_back (splat<T> (taps[first + 2 * j]));
         }
+        windowLength = numDense;
+        newestDelay = centreIsEven ? (first + 1) / 2 : first / 2; // as downsampling reads them
+
         centreDelay = centreIsEven ? centre / 2 : (centre + 1) / 2;
         centreGain = splat<T> (taps[centre]);
-        length = juce::jmax (centreDelay, delays.empty() ? 0 : delays.back()) + 1;
+        length = juce::jmax (centreDelay, newestDelay + numDense - 1) + 1;
         dense.assign ((size_t) (2 * length), splat<T> (0.0f));
         single.assign ((size_t) (2 * length), splat<T> (0.0f));
         reset();
@@ -100,27 +107,29 @@ private:
 
     T convolve (int shift) const noexcept
     {
-        // Four running sums, so that the additions do not wait on each other.
-        const auto* newest = dense.data() + position + length + shift;
+        // The window from its oldest sample; tap j and tap `windowLength - 1
+        // - j` are added before their shared gain multiplies them. Four
+        // running sums, so that the additions do not wait on each other.
+        const auto* oldest = dense.data() + position + length + shift - newestDelay - (windowLength - 1);
+        const auto* newest = oldest + windowLength - 1;
         const auto zero = splat<T> (0.0f);
         T sums[4] = { zero, zero, zero, zero };
-        const auto count = gains.size();
+        const auto count = pairGains.size();
         size_t j = 0;
         for (; j + 4 <= count; j += 4)
             for (size_t k = 0; k < 4; ++k)
-                sums[k] = sums[k] + gains[j + k] * newest[-delays[j + k]];
+                sums[k] = sums[k] + pairGains[j + k] * (oldest[j + k] + newest[-(std::ptrdiff_t) (j + k)]);
         for (; j < count; ++j)
-            sums[0] = sums[0] + gains[j] * newest[-delays[j]];
+            sums[0] = sums[0] + pairGains[j] * (oldest[j] + newest[-(std::ptrdiff_t) j]);
         return (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
 
     void advance() noexcept { position = position + 1 == length ? 0 : position + 1; }
 
-    std::vector<T> gains;
-    std::vector<int> delays;
+    std::vector<T> pairGains; // from the outermost pair inwards
     std::vector<T> dense, single;
     T centreGain = splat<T> (0.5f);
-    int length = 1, position = 0, centreDelay = 0;
+    int length = 1, position = 0, centreDelay = 0, newestDelay = 0, windowLength = 0;
     bool centreIsEven = true;
 };
 } // namespace quorvane::dsp

@@ -106,20 +106,21 @@ private:
     int factor = 1, numStages = 0, capacity = 0;
 };
 
-/** The IIR cascade: minimum phase, a few samples of delay. */
-template <typename T>
-class IirOversampler : public HalfBandCascade<T, HalfBand<T>>
+/** The IIR cascade: minimum phase, a few samples of delay. `Stage` is
+    HalfBand<T>, or PairedHalfBand for two signals in frames. */
+template <typename T, typename Stage = HalfBand<T>>
+class IirOversampler : public HalfBandCascade<T, Stage>
 {
 public:
     void prepare (int newFactor, int maxBlockSize, double hostRate)
     {
-        HalfBandCascade<T, HalfBand<T>>::prepare (newFactor, maxBlockSize,
-                                                  [hostRate] (HalfBand<T>& up, HalfBand<T>& down, int stage)
-                                                  {
-                                                      const auto design = iirStageDesign (stage, hostRate);
-                                                      up.setDesign (design);
-                                                      down.setDesign (design);
-                                                  });
+        HalfBandCascade<T, Stage>::prepare (newFactor, maxBlockSize,
+                                            [hostRate] (Stage& up, Stage& down, int stage)
+                                            {
+                                                const auto design = iirStageDesign (stage, hostRate);
+                                                up.setDesign (design);
+                                                down.setDesign (design);
+                                            });
     }
 };
 } // namespace quorvane::dsp

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // Defining QUORVANE_LANES_SSE2 as 0 selects the plain arrays anywhere (the
 // tests build both).
@@ -134,6 +135,12 @@ inline Mask withLane (Mask a, int index, bool on) noexcept
     const auto m = laneMask (index).v;
     return { on ? _mm_or_ps (a.v, m) : _mm_andnot_ps (m, a.v) };
 }
+/** Rows become columns: four samples of four signals become four frames, and back. */
+inline void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
+/** Lanes 0 and 1 of a, then lanes 0 and 1 of b. */
+inline Vec lowHalves (Vec a, Vec b) noexcept { return { _mm_movelh_ps (a.v, b.v) }; }
+/** Lanes 2 and 3 of a in lanes 0 and 1, lanes 2 and 3 of b after them. */
+inline Vec highHalves (Vec a, Vec b) noexcept { return { _mm_movehl_ps (b.v, a.v) }; }
 #else
 inline Vec splat (float x) noexcept { return { { x, x, x, x } }; }
 inline Vec make (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
@@ -215,6 +222,15 @@ inline Vec toFloat (Ints a) noexcept
     return r;
 }
 inline Doubles toDoubles (Vec a) noexcept { return { { a.v[0], a.v[1], a.v[2], a.v[3] } }; }
+inline Vec lowHalves (Vec a, Vec b) noexcept { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
+inline Vec highHalves (Vec a, Vec b) noexcept { return { { a.v[2], a.v[3], b.v[2], b.v[3] } }; }
+inline void transpose (Vec& a, Vec& b, Vec& c, Vec& d) noexcept
+{
+    Vec* rows[count] = { &a, &b, &c, &d };
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            std::swap (rows[i]->v[j], rows[j]->v[i]);
+}
 inline Vec toFloats (Doubles a) noexcept { return { { (float) a.v[0], (float) a.v[1], (float) a.v[2], (float) a.v[3] } }; }
 inline Doubles loadDoubles (const double* p) noexcept { Doubles r; std::memcpy (r.v, p, sizeof (r.v)); return r; }
 template <typename Op>

@@ -19,11 +19,22 @@ class FrameOversampler
 public:
     using Vec = lanes::Vec;
 
-    void prepare (int factor, OversamplingMode newMode, int maxBlockSize, double hostRate)
+    /** How many signals the frames carry: with two (in lanes 0 and 1), the
+        IIR half-bands run both paths of each in the four lanes at once. */
+    enum class Signals
+    {
+        upToFour,
+        two
+    };
+
+    void prepare (int factor, OversamplingMode newMode, int maxBlockSize, double hostRate,
+                  Signals signals = Signals::upToFour)
     {
         mode = newMode;
         const auto linear = mode == OversamplingMode::linearPhase;
-        iir.prepare (linear ? 1 : factor, maxBlockSize, hostRate);
+        paired = signals == Signals::two;
+        iir.prepare (linear || paired ? 1 : factor, maxBlockSize, hostRate);
+        pairedIir.prepare (linear || ! paired ? 1 : factor, maxBlockSize, hostRate);
         fir.prepare (linear ? factor : 1, maxBlockSize,
                      [] (dsp::HalfBandFir<Vec>& up, dsp::HalfBandFir<Vec>& down, int stage)
                      {
@@ -37,17 +48,20 @@ public:
     void reset() noexcept
     {
         iir.reset();
+        pairedIir.reset();
         fir.reset();
     }
 
-    int getFactor() const noexcept { return std::max (iir.getFactor(), fir.getFactor()); }
+    int getFactor() const noexcept { return std::max ({ iir.getFactor(), pairedIir.getFactor(), fir.getFactor() }); }
     OversamplingMode getMode() const noexcept { return mode; }
 
     /** numSamples frames (at most the prepared block size) in; the factor
         times as many out, in storage owned here until the next call. */
     Vec* upsample (const Vec* in, int numSamples) noexcept
     {
-        return mode == OversamplingMode::linearPhase ? fir.upsample (in, numSamples) : iir.upsample (in, numSamples);
+        if (mode == OversamplingMode::linearPhase)
+            return fir.upsample (in, numSamples);
+        return paired ? pairedIir.upsample (in, numSamples) : iir.upsample (in, numSamples);
     }
 
     /** Brings the frames upsample() returned, processed in place, back to
@@ -56,6 +70,8 @@ public:
     {
         if (mode == OversamplingMode::linearPhase)
             fir.downsample (out, numSamples);
+        else if (paired)
+            pairedIir.downsample (out, numSamples);
         else
             iir.downsample (out, numSamples);
     }
@@ -69,7 +85,9 @@ private:
     }
 
     OversamplingMode mode = OversamplingMode::minimumPhase;
+    bool paired = false;
     dsp::IirOversampler<Vec> iir;
+    dsp::IirOversampler<Vec, dsp::PairedHalfBand> pairedIir;
     dsp::HalfBandCascade<Vec, dsp::HalfBandFir<Vec>> fir;
 };
 } // namespace quorvane

@@ -63,28 +63,22 @@ void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate
     // The colours' scratch holds the engine's sub-blocks at the highest factor.
     jassert (blockSize <= HarmonicStages::maxBlockSize);
     const auto maxBlockSize = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
-    inputStage.prepare (factor, mode, maxBlockSize, hostRate);
+    // The clips and the dry signal are stereo; the colours have three chains.
+    constexpr auto stereo = FrameOversampler::Signals::two;
+    inputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
     colourStage.prepare (factor, mode, maxBlockSize, hostRate);
-    outputStage.prepare (factor, mode, maxBlockSize, hostRate);
-    dryStage.prepare (factor, mode, maxBlockSize, hostRate);
+    outputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
+    dryStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
     frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
 
     // Every stage has the same design, so the path's delay is three round
-    // trips. The output makes it whole at the higher rate: whole samples there,
-    // and a fraction (IIR only) through an allpass, which then takes at least
-    // half a sample, its best range.
+    // trips. The output makes it whole at the higher rate; a fraction of a
+    // sample takes at least half a sample more, the allpass's best range.
     const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize) * factor; // at the higher rate
     const auto fractional = std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
     const auto wholeDelay = (double) factor * std::ceil ((pathDelay + (fractional ? 0.5 : 0.0)) / factor - 1.0e-6);
-    const auto extra = wholeDelay - pathDelay;
     latency = juce::roundToInt (wholeDelay / factor);
-
-    const auto wholeSamples = fractional ? (int) std::floor (extra - 0.5) : juce::roundToInt (extra);
-    const auto fractionalDelay = extra - wholeSamples; // in [0.5, 1.5)
-    ring.assign ((size_t) wholeSamples + 1, lanes::splat (0.0f));
-    delaysOutput = wholeSamples > 0 || fractional;
-    usesAllpass = fractional;
-    fraction = lanes::splat ((float) ((1.0 - fractionalDelay) / (1.0 + fractionalDelay)));
+    latencyDelay.prepare (wholeDelay - pathDelay);
     reset();
 }
 
@@ -94,10 +88,8 @@ void HarmonicStages::reset() noexcept
     colourStage.reset();
     outputStage.reset();
     dryStage.reset();
+    latencyDelay.reset();
     dryPaused = false;
-    std::fill (ring.begin(), ring.end(), lanes::splat (0.0f));
-    ringWrite = 0;
-    fractionIn = fractionOut = lanes::splat (0.0f);
 }
 
 void HarmonicStages::clipInput (float* const* channels, int numChannels, int numSamples, float gain) noexcept
@@ -110,7 +102,7 @@ void HarmonicStages::clipInput (float* const* channels, int numChannels, int num
 
 void HarmonicStages::clipOutput (float* const* channels, int numChannels, int numSamples, float gain) noexcept
 {
-    clip (outputStage, channels, numChannels, numSamples, gain, delaysOutput);
+    clip (outputStage, channels, numChannels, numSamples, gain, true);
 }
 
 void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples,
@@ -124,27 +116,9 @@ void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int 
     for (int n = 0; n < upSamples; ++n)
         up[n] = softClip (up[n], g);
     if (wholeLatency)
-        delayToWholeLatency (up, upSamples);
+        latencyDelay.process (up, upSamples);
     stage.downsample (frames.data(), numSamples);
     unpackFrames (channels, numChannels, numSamples);
-}
-
-void HarmonicStages::takeApart (const Vec* up, int numSamples) noexcept
-{
-    alignas (16) float frame[lanes::count];
-    for (int n = 0; n < numSamples; ++n)
-    {
-        lanes::store (frame, up[n]);
-        for (size_t c = 0; c < highRateChains.size(); ++c)
-            highRateChains[c][(size_t) n] = frame[c];
-    }
-}
-
-void HarmonicStages::putTogether (Vec* up, int numSamples) const noexcept
-{
-    for (int n = 0; n < numSamples; ++n)
-        up[n] = lanes::make (highRateChains[0][(size_t) n], highRateChains[1][(size_t) n], highRateChains[2][(size_t) n],
-                             0.0f);
 }
 
 void HarmonicStages::alignDry (float* const* channels, int numChannels, int numSamples) noexcept
@@ -161,35 +135,24 @@ void HarmonicStages::alignDry (float* const* channels, int numChannels, int numS
     unpackFrames (channels, numChannels, numSamples);
 }
 
-void HarmonicStages::delayToWholeLatency (Vec* x, int numSamples) noexcept
-{
-    const auto ringSize = (int) ring.size();
-    for (int n = 0; n < numSamples; ++n)
-    {
-        // The ring holds the whole samples of the delay (its last slot is the
-        // sample written now, so a ring of one delays by nothing).
-        ring[(size_t) ringWrite] = x[n];
-        const auto read = ringWrite + 1 == ringSize ? 0 : ringWrite + 1;
-        const auto delayed = ring[(size_t) read];
-        ringWrite = read;
-
-        if (usesAllpass)
-        {
-            fractionOut = fraction * (delayed - fractionOut) + fractionIn;
-            fractionIn = delayed;
-            x[n] = fractionOut;
-        }
-        else
-        {
-            x[n] = delayed;
-        }
-    }
-}
+// Four samples of each signal become four frames at a time (unused lanes
+// silent), and back; the rest one by one.
 
 void HarmonicStages::packFrames (const float* const* signals, int numSignals, int numSamples) noexcept
 {
+    jassert (numSignals <= 3);
+    const auto silence = lanes::splat (0.0f);
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+    {
+        Vec rows[lanes::count] = { silence, silence, silence, silence };
+        for (int s = 0; s < numSignals; ++s)
+            rows[s] = lanes::loadUnaligned (signals[s] + n);
+        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
+        std::copy (rows, rows + lanes::count, frames.data() + n);
+    }
     alignas (16) float frame[lanes::count] {};
-    for (int n = 0; n < numSamples; ++n)
+    for (; n < numSamples; ++n)
     {
         for (int s = 0; s < numSignals; ++s)
             frame[s] = signals[s][n];
@@ -197,10 +160,54 @@ void HarmonicStages::packFrames (const float* const* signals, int numSignals, in
     }
 }
 
+void HarmonicStages::takeApart (const Vec* up, int numSamples) noexcept
+{
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+    {
+        Vec rows[lanes::count];
+        std::copy (up + n, up + n + lanes::count, rows);
+        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
+        for (size_t c = 0; c < highRateChains.size(); ++c)
+            lanes::store (highRateChains[c].data() + n, rows[c]);
+    }
+    alignas (16) float frame[lanes::count];
+    for (; n < numSamples; ++n)
+    {
+        lanes::store (frame, up[n]);
+        for (size_t c = 0; c < highRateChains.size(); ++c)
+            highRateChains[c][(size_t) n] = frame[c];
+    }
+}
+
+void HarmonicStages::putTogether (Vec* up, int numSamples) const noexcept
+{
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+    {
+        Vec rows[lanes::count] = { lanes::load (highRateChains[0].data() + n), lanes::load (highRateChains[1].data() + n),
+                                   lanes::load (highRateChains[2].data() + n), lanes::splat (0.0f) };
+        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
+        std::copy (rows, rows + lanes::count, up + n);
+    }
+    for (; n < numSamples; ++n)
+        up[n] = lanes::make (highRateChains[0][(size_t) n], highRateChains[1][(size_t) n], highRateChains[2][(size_t) n],
+                             0.0f);
+}
+
 void HarmonicStages::unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept
 {
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+    {
+        Vec rows[lanes::count];
+        std::copy (frames.data() + n, frames.data() + n + lanes::count, rows);
+        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
+        for (int s = 0; s < numSignals; ++s)
+            lanes::storeUnaligned (signals[s] + n, rows[s]);
+    }
     alignas (16) float frame[lanes::count];
-    for (int n = 0; n < numSamples; ++n)
+    for (; n < numSamples; ++n)
     {
         lanes::store (frame, frames[(size_t) n]);
         for (int s = 0; s < numSignals; ++s)

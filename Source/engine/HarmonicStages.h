@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ThiranDelay.h"
 #include "engine/FrameOversampler.h"
 
 #include <vector>
@@ -68,7 +69,6 @@ private:
                bool wholeLatency) noexcept;
     void packFrames (const float* const* signals, int numSignals, int numSamples) noexcept;
     void unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept;
-    void delayToWholeLatency (Vec* x, int numSamples) noexcept;
     void takeApart (const Vec* up, int numSamples) noexcept;
     void putTogether (Vec* up, int numSamples) const noexcept;
 
@@ -78,12 +78,9 @@ private:
     // colours' widest vectors.
     alignas (64) std::array<std::array<float, maxBlockSize * dsp::IirOversampler<Vec>::maxFactor>, 3> highRateChains {};
 
-    // The output's extra delay at the higher rate: whole samples through a
-    // ring, the fraction through a first-order allpass.
-    std::vector<Vec> ring;
-    int ringWrite = 0;
-    Vec fraction = lanes::splat (0.0f), fractionIn = lanes::splat (0.0f), fractionOut = lanes::splat (0.0f);
-    bool delaysOutput = false, usesAllpass = false, dryPaused = false;
+    // The output's extra delay at the higher rate, which makes the latency whole.
+    dsp::ThiranDelay<Vec> latencyDelay;
+    bool dryPaused = false;
 
     int latency = 0;
 };

@@ -1,7 +1,11 @@
 // The IIR half-band stages and their cascade: what they reject, how flat they
-// pass, how long they delay, as floats and as four independent lanes.
+// pass, how long they delay, as floats and as four independent lanes. The
+// linear-phase FIR half-bands against the plain convolution they stand for,
+// and the delay that makes the oversampled path's latency whole.
 
+#include "dsp/HalfBandFir.h"
 #include "dsp/IirOversampler.h"
+#include "dsp/ThiranDelay.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +278,61 @@ TEST (HalfBands, LanesAreFourFloatOversamplersToTheBit)
     }
 }
 
+// Two signals with both paths of each in the four lanes: what float stages
+// give, to the bit, at every factor and at both common rates (44.1 kHz gives
+// odd section counts), and lanes 2 and 3 silent on the way out.
+TEST (HalfBands, PairedLanesAreTwoFloatOversamplersToTheBit)
+{
+    constexpr int length = 960;
+    juce::Random random (4);
+    std::vector<std::vector<float>> inputs (2, std::vector<float> ((size_t) length));
+    for (auto& input : inputs)
+        for (auto& x : input)
+            x = 2.0f * random.nextFloat() - 1.0f;
+    std::vector<lanes::Vec> packed ((size_t) length);
+    for (int n = 0; n < length; ++n)
+        packed[(size_t) n] = lanes::make (inputs[0][(size_t) n], inputs[1][(size_t) n], 0.0f, 0.0f);
+
+    for (auto rate : { 44100.0, 48000.0 })
+        for (auto factor : factors)
+        {
+            IirOversampler<lanes::Vec, PairedHalfBand> paired;
+            paired.prepare (factor, blockSize, rate);
+            std::vector<lanes::Vec> pairedOut ((size_t) length);
+            for (int start = 0; start < length; start += blockSize)
+            {
+                auto* y = paired.upsample (packed.data() + start, blockSize);
+                for (int n = 0; n < blockSize * factor; ++n)
+                {
+                    ASSERT_EQ (lanes::lane (y[n], 2), 0.0f);
+                    ASSERT_EQ (lanes::lane (y[n], 3), 0.0f);
+                    y[n] = y[n] * y[n];
+                }
+                paired.downsample (pairedOut.data() + start, blockSize);
+            }
+
+            for (int signal = 0; signal < 2; ++signal)
+            {
+                IirOversampler<float> oversampler;
+                oversampler.prepare (factor, blockSize, rate);
+                std::vector<float> out ((size_t) length);
+                for (int start = 0; start < length; start += blockSize)
+                {
+                    auto* y = oversampler.upsample (inputs[(size_t) signal].data() + start, blockSize);
+                    for (int n = 0; n < blockSize * factor; ++n)
+                        y[n] = y[n] * y[n];
+                    oversampler.downsample (out.data() + start, blockSize);
+                }
+                for (int n = 0; n < length; ++n)
+                {
+                    ASSERT_EQ (lanes::lane (pairedOut[(size_t) n], signal), out[(size_t) n])
+                        << rate << " Hz, " << factor << "x, signal " << signal << ", sample " << n;
+                    ASSERT_EQ (lanes::lane (pairedOut[(size_t) n], 2 + signal), 0.0f);
+                }
+            }
+        }
+}
+
 TEST (HalfBands, ResetReturnsToSilenceAndFactorOnePassesThrough)
 {
     IirOversampler<float> oversampler;
@@ -297,4 +356,129 @@ TEST (HalfBands, ResetReturnsToSilenceAndFactorOnePassesThrough)
     off.upsample (ramp.data(), 64);
     off.downsample (y.data(), 64);
     EXPECT_EQ (y, ramp);
+}
+
+//==============================================================================
+namespace
+{
+/** A linear-phase half-band lowpass of 4 * quarter + 1 or + 3 taps: a
+    Hann-windowed sinc, every second tap from the centre zero. */
+std::vector<float> halfBandTaps (int numTaps)
+{
+    const auto centre = (numTaps - 1) / 2;
+    std::vector<float> taps ((size_t) numTaps, 0.0f);
+    for (int k = 0; k < numTaps; ++k)
+    {
+        const auto offset = k - centre;
+        const auto window = 0.5 + 0.5 * std::cos (pi * offset / (centre + 1));
+        taps[(size_t) k] = offset == 0 ? 0.5f
+                           : offset % 2 == 0 ? 0.0f
+                                             : (float) (window * std::sin (0.5 * pi * offset) / (pi * offset));
+    }
+    return taps;
+}
+
+/** y[n] = sum of taps[k] x[n - k], in double. */
+std::vector<double> convolve (const std::vector<float>& taps, const std::vector<double>& x)
+{
+    std::vector<double> y (x.size(), 0.0);
+    for (size_t n = 0; n < x.size(); ++n)
+        for (size_t k = 0; k < taps.size() && k <= n; ++k)
+            y[n] += taps[k] * x[n - k];
+    return y;
+}
+} // namespace
+
+// Both centre parities (numTaps 4q + 1 and 4q + 3), in blocks of odd length so
+// the history's wrap falls anywhere.
+TEST (HalfBandFirs, UpAndDownAreTheirFilterAtTheHigherRate)
+{
+    juce::Random random (7);
+    constexpr int length = 300, block = 37;
+    std::vector<float> x ((size_t) length), twice ((size_t) (2 * length));
+    for (auto& v : x)
+        v = 2.0f * random.nextFloat() - 1.0f;
+    for (auto& v : twice)
+        v = 2.0f * random.nextFloat() - 1.0f;
+
+    for (int numTaps : { 25, 27, 51, 99 })
+    {
+        const auto taps = halfBandTaps (numTaps);
+
+        // Up: the input with zeros between, filtered, times two.
+        std::vector<double> stuffed ((size_t) (2 * length), 0.0);
+        for (int n = 0; n < length; ++n)
+            stuffed[(size_t) (2 * n)] = 2.0 * x[(size_t) n];
+        const auto expectedUp = convolve (taps, stuffed);
+
+        HalfBandFir<float> up;
+        up.setCoefficients (taps.data(), numTaps);
+        std::vector<float> upOut ((size_t) (2 * length));
+        for (int start = 0; start < length; start += block)
+            up.upsample (x.data() + start, upOut.data() + 2 * start, std::min (block, length - start));
+
+        // Down: the filtered signal's even samples.
+        const auto expectedDown = convolve (taps, std::vector<double> (twice.begin(), twice.end()));
+        HalfBandFir<float> down;
+        down.setCoefficients (taps.data(), numTaps);
+        std::vector<float> downOut ((size_t) length);
+        for (int start = 0; start < length; start += block)
+            down.downsample (twice.data() + 2 * start, downOut.data() + start, std::min (block, length - start));
+
+        for (int n = 0; n < 2 * length; ++n)
+            ASSERT_NEAR (upOut[(size_t) n], expectedUp[(size_t) n], 1.0e-5) << numTaps << " taps, up, sample " << n;
+        for (int n = 0; n < length; ++n)
+            ASSERT_NEAR (downOut[(size_t) n], expectedDown[(size_t) (2 * n)], 1.0e-5)
+                << numTaps << " taps, down, sample " << n;
+    }
+}
+
+TEST (ThiranDelays, WholeDelaysShiftExactlyAndFractionsDelayLowFrequenciesByTheirLength)
+{
+    constexpr int length = 4096, block = 61;
+    constexpr double frequency = 0.001; // of the rate, a period longer than any delay here
+    const auto input = sine (length, frequency, 1.0);
+
+    // Some longer than a block, so a block is all held samples.
+    for (double delay : { 0.0, 1.0, 5.0, 70.0, 0.5, 0.75, 1.4, 6.3, 66.6 })
+    {
+        ThiranDelay<float> single;
+        single.prepare (delay);
+        std::vector<float> y = input;
+        ThiranDelay<lanes::Vec> laneDelay;
+        laneDelay.prepare (delay);
+        std::vector<lanes::Vec> frames ((size_t) length);
+        for (int n = 0; n < length; ++n)
+            frames[(size_t) n] = lanes::splat (input[(size_t) n]);
+        for (int start = 0; start < length; start += block)
+        {
+            single.process (y.data() + start, std::min (block, length - start));
+            laneDelay.process (frames.data() + start, std::min (block, length - start));
+        }
+
+        const auto whole = std::abs (delay - std::round (delay)) < 1.0e-9;
+        for (int n = 0; n < length; ++n)
+        {
+            ASSERT_EQ (lanes::lane (frames[(size_t) n], 3), y[(size_t) n]) << delay << ", sample " << n;
+            if (whole)
+                ASSERT_EQ (y[(size_t) n], n >= (int) delay ? input[(size_t) (n - (int) delay)] : 0.0f)
+                    << delay << ", sample " << n;
+        }
+        if (! whole)
+        {
+            // The tone after the allpass has settled: its level and its phase
+            // against the input's, as a delay in samples.
+            constexpr int start = 1024, window = 3000; // 3 periods
+            std::complex<double> in {}, out {};
+            for (int n = 0; n < window; ++n)
+            {
+                const auto rotation = std::polar (1.0, -2.0 * pi * frequency * (start + n));
+                in += (double) input[(size_t) (start + n)] * rotation;
+                out += (double) y[(size_t) (start + n)] * rotation;
+            }
+            EXPECT_NEAR (std::abs (out) / std::abs (in), 1.0, 1.0e-4) << delay;
+            const auto measured = std::arg (in / out) / (2.0 * pi * frequency);
+            EXPECT_NEAR (measured, delay, 0.01) << delay;
+        }
+    }
 }

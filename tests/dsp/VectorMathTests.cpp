@@ -225,3 +225,29 @@ TEST (VectorMath, LaneWritesChangeOnlyTheirLaneToTheBit)
         }
     }
 }
+
+TEST (Lanes, TransposeTurnsFourRowsIntoFourColumnsAndBack)
+{
+    auto a = lanes::make (0.0f, 1.0f, 2.0f, 3.0f), b = lanes::make (10.0f, 11.0f, 12.0f, 13.0f),
+         c = lanes::make (20.0f, 21.0f, 22.0f, 23.0f), d = lanes::make (30.0f, 31.0f, 32.0f, 33.0f);
+    lanes::transpose (a, b, c, d);
+    const lanes::Vec rows[] = { a, b, c, d };
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ (lanes::lane (rows[row], column), (float) (10 * column + row)) << row << ", " << column;
+
+    lanes::transpose (a, b, c, d);
+    EXPECT_EQ (lanes::lane (b, 2), 12.0f);
+    EXPECT_EQ (lanes::lane (d, 0), 30.0f);
+}
+
+TEST (Lanes, HalvesMoveAsPairs)
+{
+    const auto a = lanes::make (0.0f, 1.0f, 2.0f, 3.0f), b = lanes::make (4.0f, 5.0f, 6.0f, 7.0f);
+    const auto low = lanes::lowHalves (a, b), high = lanes::highHalves (a, b);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (lanes::lane (low, i), (float) (i < 2 ? i : i + 2)) << i;
+        EXPECT_EQ (lanes::lane (high, i), (float) (i < 2 ? i + 2 : i + 4)) << i;
+    }
+}

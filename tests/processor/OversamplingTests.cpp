@@ -1,7 +1,7 @@
 // Oversampling through the real processor, in both modes: the aliasing each
 // colour leaves, the response at drive 0 dB against off (all wet and half
-// dry), the latency reported and seen in the output, and switching factors
-// and modes on the audio thread.
+// dry), the latency reported and seen in the output, the host's block sizes,
+// and switching factors and modes on the audio thread.
 #include "AllocationCounter.h"
 #include "LockCounter.h"
 #include "Spectrum.h"
@@ -239,6 +239,53 @@ TEST (Oversampling, ReportedLatencyIsTheDelayOfDryAndWet)
                 EXPECT_LE (latencies[OversamplingMode::minimumPhase], 16) << factor;
                 EXPECT_LT (latencies[OversamplingMode::minimumPhase], latencies[OversamplingMode::linearPhase]) << factor;
             }
+        }
+}
+
+// Blocks of any length, down to one sample, cut the sub-blocks, the frames'
+// transposes and the latency delay at other places: the output stays what
+// whole blocks give, every stage busy and half dry.
+TEST (Oversampling, TheHostsBlockSizesDoNotChangeTheOutput)
+{
+    juce::AudioBuffer<float> input (2, 12000);
+    juce::Random random (11);
+    fillNoise (input, random, 0.5f);
+    constexpr std::array<int, 8> irregular { 37, 1, 61, 3, 100, 64, 2, 200 };
+
+    for (auto mode : modes)
+        for (int factor : { 2, 4, 8 })
+        {
+            const auto render = [&] (bool wholeBlocks)
+            {
+                TWQuorvaneMidSideProcessorAudioProcessor processor;
+                activateEveryStage (processor, 4, 3);
+                setParameter (processor, leftVolID, -6.0f); // the three chains all differ
+                setParameter (processor, mixID, 50.0f);
+                processor.setOversamplingFactor (factor);
+                processor.setOversamplingMode (mode);
+                processor.prepareToPlay (rate, blockSize);
+                auto buffer = input;
+                if (wholeBlocks)
+                {
+                    processInBlocks (processor, buffer);
+                    return buffer;
+                }
+                juce::MidiBuffer midi;
+                for (int start = 0, i = 0; start < buffer.getNumSamples(); ++i)
+                {
+                    const auto length = juce::jmin (irregular[(size_t) i % irregular.size()], buffer.getNumSamples() - start);
+                    juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, start, length);
+                    processor.processBlock (view, midi);
+                    start += length;
+                }
+                return buffer;
+            };
+
+            const auto whole = render (true), cut = render (false);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < input.getNumSamples(); ++n)
+                    ASSERT_NEAR (cut.getSample (ch, n), whole.getSample (ch, n), 1.0e-5f)
+                        << factor << "x " << nameOf (mode) << ", channel " << ch << ", sample " << n;
         }
 }
 
