@@ -7,9 +7,29 @@
 #include <array>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace quorvane::dsp
 {
+namespace detail
+{
+template <typename Body, int... values>
+void withConstantOf (int value, Body& body, std::integer_sequence<int, values...>) noexcept
+{
+    ((value == values + 1 ? (body (std::integral_constant<int, values + 1> {}), true) : false) || ...);
+}
+} // namespace detail
+
+/** Calls body with std::integral_constant<int, value>, for a value from 1 to
+    maxValue: a loop over that many sections then unrolls and keeps its state
+    in registers. */
+template <int maxValue, typename Body>
+void withConstant (int value, Body& body) noexcept
+{
+    jassert (value >= 1 && value <= maxValue);
+    detail::withConstantOf (value, body, std::make_integer_sequence<int, maxValue> {});
+}
+
 /** The coefficients of a polyphase IIR half-band lowpass: two parallel paths of
     first-order allpass sections (in the square of z), designed as an elliptic
     filter from the stop-band attenuation and the transition width (a fraction
@@ -133,22 +153,7 @@ private:
     template <typename Body>
     void withCount (Body&& body) noexcept
     {
-        switch (numCoefficients)
-        {
-            case 1: body (std::integral_constant<int, 1> {}); break;
-            case 2: body (std::integral_constant<int, 2> {}); break;
-            case 3: body (std::integral_constant<int, 3> {}); break;
-            case 4: body (std::integral_constant<int, 4> {}); break;
-            case 5: body (std::integral_constant<int, 5> {}); break;
-            case 6: body (std::integral_constant<int, 6> {}); break;
-            case 7: body (std::integral_constant<int, 7> {}); break;
-            case 8: body (std::integral_constant<int, 8> {}); break;
-            case 9: body (std::integral_constant<int, 9> {}); break;
-            case 10: body (std::integral_constant<int, 10> {}); break;
-            case 11: body (std::integral_constant<int, 11> {}); break;
-            case 12: body (std::integral_constant<int, 12> {}); break;
-            default: jassertfalse; break; // every design has one to twelve sections
-        }
+        withConstant<HalfBandDesign::maxCoefficients> (numCoefficients, body);
     }
 
     template <int count, bool up>
@@ -250,16 +255,8 @@ private:
     template <typename Body>
     void withSteps (Body&& body) noexcept
     {
-        switch (numSteps)
-        {
-            case 1: body (std::integral_constant<int, 1> {}); break;
-            case 2: body (std::integral_constant<int, 2> {}); break;
-            case 3: body (std::integral_constant<int, 3> {}); break;
-            case 4: body (std::integral_constant<int, 4> {}); break;
-            case 5: body (std::integral_constant<int, 5> {}); break;
-            case 6: body (std::integral_constant<int, 6> {}); break;
-            default: jassertfalse; break; // every design has one to twelve sections
-        }
+        // Twelve sections at most make six steps of a pair.
+        withConstant<(HalfBandDesign::maxCoefficients + 1) / 2> (numSteps, body);
     }
 
     template <int steps, bool up>

@@ -115,11 +115,11 @@ public:
     void prepare (int newFactor, int maxBlockSize, double hostRate)
     {
         HalfBandCascade<T, Stage>::prepare (newFactor, maxBlockSize,
-                                            [hostRate] (Stage& up, Stage& down, int stage)
+                                            [hostRate] (Stage& upStage, Stage& downStage, int stage)
                                             {
                                                 const auto design = iirStageDesign (stage, hostRate);
-                                                up.setDesign (design);
-                                                down.setDesign (design);
+                                                upStage.setDesign (design);
+                                                downStage.setDesign (design);
                                             });
     }
 };

@@ -62,19 +62,19 @@ void HarmonicStages::prepare (int factor, OversamplingMode mode, double hostRate
 {
     // The colours' scratch holds the engine's sub-blocks at the highest factor.
     jassert (blockSize <= HarmonicStages::maxBlockSize);
-    const auto maxBlockSize = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
+    const auto blockCapacity = juce::jlimit (1, HarmonicStages::maxBlockSize, blockSize);
     // The clips and the dry signal are stereo; the colours have three chains.
     constexpr auto stereo = FrameOversampler::Signals::two;
-    inputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
-    colourStage.prepare (factor, mode, maxBlockSize, hostRate);
-    outputStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
-    dryStage.prepare (factor, mode, maxBlockSize, hostRate, stereo);
-    frames.assign ((size_t) maxBlockSize, lanes::splat (0.0f));
+    inputStage.prepare (factor, mode, blockCapacity, hostRate, stereo);
+    colourStage.prepare (factor, mode, blockCapacity, hostRate);
+    outputStage.prepare (factor, mode, blockCapacity, hostRate, stereo);
+    dryStage.prepare (factor, mode, blockCapacity, hostRate, stereo);
+    frames.assign ((size_t) blockCapacity, lanes::splat (0.0f));
 
     // Every stage has the same design, so the path's delay is three round
     // trips. The output makes it whole at the higher rate; a fraction of a
     // sample takes at least half a sample more, the allpass's best range.
-    const auto pathDelay = 3.0 * measureRoundTrip (colourStage, maxBlockSize) * factor; // at the higher rate
+    const auto pathDelay = 3.0 * measureRoundTrip (colourStage, blockCapacity) * factor; // at the higher rate
     const auto fractional = std::abs (pathDelay - std::round (pathDelay)) > 1.0e-3;
     const auto wholeDelay = (double) factor * std::ceil ((pathDelay + (fractional ? 0.5 : 0.0)) / factor - 1.0e-6);
     latency = juce::roundToInt (wholeDelay / factor);

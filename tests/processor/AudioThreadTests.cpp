@@ -3,8 +3,7 @@
 // infinities, denormals, full-scale squares) at every distortion colour and
 // compressor character gives finite
 // output within full scale, with processing recovering afterwards.
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "AudioThreadCounts.h"
 #include "TestHelpers.h"
 
 #include <csignal>
@@ -97,16 +96,9 @@ TEST (AudioThread, ProcessBlockTakesNoLock)
         juce::MidiBuffer midi;
         for (auto& buffer : buffers)
         {
-            long locks = 0, allocations = 0;
-            {
-                ScopedLockCounter lockCounter;
-                ScopedAllocationCounter allocationCounter;
-                processor.processBlock (buffer, midi);
-                locks = lockCounter.count();
-                allocations = allocationCounter.count();
-            }
-            EXPECT_EQ (locks, 0) << channels << " channels, block of " << buffer.getNumSamples();
-            EXPECT_EQ (allocations, 0) << channels << " channels, block of " << buffer.getNumSamples();
+            const auto counts = processCounted (processor, buffer, midi);
+            EXPECT_EQ (counts.locks, 0) << channels << " channels, block of " << buffer.getNumSamples();
+            EXPECT_EQ (counts.allocations, 0) << channels << " channels, block of " << buffer.getNumSamples();
         }
     }
 }
@@ -132,16 +124,9 @@ TEST (AudioThread, EveryVectorWidthTakesNoLockAndAllocatesNothing)
         juce::MidiBuffer midi;
         for (auto& buffer : buffers)
         {
-            long locks = 0, allocations = 0;
-            {
-                ScopedLockCounter lockCounter;
-                ScopedAllocationCounter allocationCounter;
-                processor.processBlock (buffer, midi);
-                locks = lockCounter.count();
-                allocations = allocationCounter.count();
-            }
-            EXPECT_EQ (locks, 0) << "block of " << buffer.getNumSamples();
-            EXPECT_EQ (allocations, 0) << "block of " << buffer.getNumSamples();
+            const auto counts = processCounted (processor, buffer, midi);
+            EXPECT_EQ (counts.locks, 0) << "block of " << buffer.getNumSamples();
+            EXPECT_EQ (counts.allocations, 0) << "block of " << buffer.getNumSamples();
         }
         EXPECT_STREQ (processor.engine.getInstructionSet(), kernels->name);
     }

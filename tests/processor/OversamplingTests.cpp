@@ -2,8 +2,7 @@
 // colour leaves, the response at drive 0 dB against off (all wet and half
 // dry), the latency reported and seen in the output, the host's block sizes,
 // and switching factors and modes on the audio thread.
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "AudioThreadCounts.h"
 #include "Spectrum.h"
 #include "TestHelpers.h"
 #include "dsp/Distortion.h"
@@ -327,16 +326,9 @@ TEST (Oversampling, SwitchingOnTheAudioThreadNeitherAllocatesNorLocksAndStaysSou
                 juce::AudioBuffer<float> buffer (channels, size);
                 fillNoise (buffer, random, 0.8f);
 
-                long allocations = 0, locks = 0;
-                {
-                    ScopedAllocationCounter allocationCounter;
-                    ScopedLockCounter lockCounter;
-                    processor.processBlock (buffer, midi);
-                    allocations = allocationCounter.count();
-                    locks = lockCounter.count();
-                }
-                EXPECT_EQ (allocations, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
-                EXPECT_EQ (locks, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
+                const auto counts = processCounted (processor, buffer, midi);
+                EXPECT_EQ (counts.allocations, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
+                EXPECT_EQ (counts.locks, 0) << channels << " channels, " << factor << "x " << nameOf (mode) << ", block of " << size;
                 for (int n = 0; n < size; ++n)
                     ASSERT_LE (std::abs (buffer.getSample (0, n)), outputPeakLimit (factor, mode)) << factor << "x " << nameOf (mode);
             }
