@@ -153,8 +153,10 @@ public:
                                    { law.threshold, law.thresholdInverse, law.exponent }, math.mode);
         }
     }
-    /** The vector width of the colours and the gain law: 4, 8 or 16 floats.
-        Returns false, changing nothing, if the processor lacks it. */
+
+    /** The vector width of the colours, the gain law and the clips: 4, 8 or 16
+        floats (4 on ARM). Returns false, changing nothing, if the processor
+        lacks it. */
     bool setVectorWidth (int width) noexcept
     {
         if (const auto* k = wide::withWidth (width))
