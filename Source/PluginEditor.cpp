@@ -44,9 +44,7 @@ Editor::TWQuorvaneMidSideProcessorAudioProcessorEditor (TWQuorvaneMidSideProcess
     initializeControls();
     _layOutControls();
     _setUpFrame();
-    scalePercent = userSettings.scalePercent();
-    _placeMeterPanel (userSettings.metersShown());
-    _applyScale();
+    _applyUserSettings();
 }
 
 Editor::~TWQuorvaneMidSideProcessorAudioProcessorEditor()
@@ -218,8 +216,13 @@ juce::Rectangle<int> Editor::_pictureBounds() const { return picture.getLocalBou
 
 void Editor::setScalePercent (int percent)
 {
-    scalePercent = percent;
     userSettings.setScalePercent (percent);
+    _applyUserSettings();
+}
+
+// The scale and the meter panel as the user's preferences hold them.
+void Editor::_applyUserSettings()
+{
     scalePercent = userSettings.scalePercent();
     _placeMeterPanel (userSettings.metersShown());
     _applyScale();

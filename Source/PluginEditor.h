@@ -196,6 +196,7 @@ private:
     void _showMenu (juce::Component& target, bool atMouse);
     juce::Rectangle<int> _pictureBounds() const;
     void _applyScale();
+    void _applyUserSettings();
     void _placeMeterPanel (bool shown);
     void _refreshViews();
     static void _disconnectCallbacks (juce::Component&);

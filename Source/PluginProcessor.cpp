@@ -174,9 +174,8 @@ void TWQuorvaneMidSideProcessorAudioProcessor::switchToRequestedOversampling() n
 void TWQuorvaneMidSideProcessorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     const auto channels = getTotalNumOutputChannels();
-    const auto capacity = juce::jmax (samplesPerBlock, 64);
-    chunkCapacity = capacity;
-    engine.prepare ({ sampleRate, (juce::uint32) capacity, (juce::uint32) juce::jmax (0, channels) });
+    engine.prepare ({ sampleRate, (juce::uint32) juce::jmax (samplesPerBlock, 64), (juce::uint32) juce::jmax (0, channels) });
+    prepared = true;
 
     prepareHarmonicStages (sampleRate);
     activeFactor = requestedFactor.load (std::memory_order_relaxed);
@@ -206,11 +205,10 @@ void TWQuorvaneMidSideProcessorAudioProcessor::processBlock (juce::AudioBuffer<f
 
     juce::ScopedNoDenormals noDenormals;
 
-    // Only the channels prepared for are processed; a block longer than
-    // announced is handled in pieces rather than by allocating here.
+    // Only the channels prepared for are processed; the engine takes a block
+    // of any length in sub-blocks of its own.
     const auto channels = juce::jmin (totalOut, buffer.getNumChannels(), 2);
-    const auto capacity = chunkCapacity;
-    if (channels < 1 || capacity < 1)
+    if (channels < 1 || ! prepared)
         return;
 
     switchToRequestedOversampling();

@@ -93,7 +93,7 @@ private:
     std::atomic<int> requestedFactor { 1 }, requestedMode { (int) quorvane::OversamplingMode::minimumPhase };
     quorvane::HarmonicStages* activeStages = nullptr; // audio thread only
     int activeFactor = 1, activeMode = 0;              // audio thread only
-    int chunkCapacity = 0;
+    bool prepared = false;                             // prepareToPlay has run
     quorvane::dsp::ListenMatrix listen; // after everything else, metering included
 
     // Where parameter changes wait for the engine that runs.

@@ -117,17 +117,11 @@ void QuorvaneMidSideProcessor<SampleType>::_applyStages (StageSet stages) noexce
     if ((stages & stage::width) != 0)
         widthFactor = settings.width.load() / 100.0f;
     if ((stages & stage::input) != 0)
-    {
         inputStage.setGainDecibels (settings.input.load());
-        inputGain = gainFromDecibels (settings.input.load());
-    }
     if ((stages & stage::mix) != 0)
         wetShare = settings.mix.load() / 100.0f;
     if ((stages & stage::output) != 0)
-    {
         outputStage.setGainDecibels (settings.output.load());
-        outputGain = gainFromDecibels (settings.output.load());
-    }
 }
 
 template <typename SampleType>
@@ -189,7 +183,7 @@ void QuorvaneMidSideProcessor<SampleType>::_inputStage (Block& block, int start,
         const auto numChannels = juce::jmin ((int) block.getNumChannels(), 2);
         for (int ch = 0; ch < numChannels; ++ch)
             channels[(size_t) ch] = block.getChannelPointer ((size_t) ch) + start;
-        harmonicStages->clipInput (channels.data(), numChannels, numSamples, inputGain);
+        harmonicStages->clipInput (channels.data(), numChannels, numSamples, inputStage.getGain());
         return;
     }
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
@@ -297,18 +291,23 @@ void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStage (Block& block, int
         return;
     }
 
-    const auto wet = lanes::splat (wetShare), dry = lanes::splat (1.0f - wetShare);
     for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
     {
         auto* x = block.getChannelPointer (ch) + start;
-        const auto* w = (ch % 2 == 0 ? wetEven : wetOdd).data();
-        int n = 0;
-        for (; n + lanes::count <= numSamples; n += lanes::count)
-            lanes::storeUnaligned (x + n, dry * lanes::loadUnaligned (x + n) + wet * lanes::load (w + n));
-        for (; n < numSamples; ++n)
-            x[n] = (1.0f - wetShare) * x[n] + wetShare * w[n];
+        _mixWet (x, (ch % 2 == 0 ? wetEven : wetOdd).data(), numSamples);
         outputStage.process (x, numSamples, chains.getKernels());
     }
+}
+
+template <typename SampleType>
+void QuorvaneMidSideProcessor<SampleType>::_mixWet (SampleType* x, const SampleType* wet, int numSamples) const noexcept
+{
+    const auto wetGain = lanes::splat (wetShare), dryGain = lanes::splat (1.0f - wetShare);
+    int n = 0;
+    for (; n + lanes::count <= numSamples; n += lanes::count)
+        lanes::storeUnaligned (x + n, dryGain * lanes::loadUnaligned (x + n) + wetGain * lanes::load (wet + n));
+    for (; n < numSamples; ++n)
+        x[n] = (1.0f - wetShare) * x[n] + wetShare * wet[n];
 }
 
 template <typename SampleType>
@@ -327,15 +326,11 @@ void QuorvaneMidSideProcessor<SampleType>::_mixAndOutputStageAtHigherRate (Block
     else
         harmonicStages->skipDry();
     for (int ch = 0; ch < numChannels; ++ch)
-    {
-        const auto* w = (ch % 2 == 0 ? wetEven : wetOdd).data();
-        for (int n = 0; n < numSamples; ++n)
-            channels[(size_t) ch][n] = (1.0f - wetShare) * channels[(size_t) ch][n] + wetShare * w[n];
-    }
+        _mixWet (channels[(size_t) ch], (ch % 2 == 0 ? wetEven : wetOdd).data(), numSamples);
     // The output stage's limit to full scale holds at the higher rate; the
     // downsampler may ring a little beyond it, as any band-limited signal
     // does. Clipping again here would bring the aliasing back.
-    harmonicStages->clipOutput (channels.data(), numChannels, numSamples, outputGain);
+    harmonicStages->clipOutput (channels.data(), numChannels, numSamples, outputStage.getGain());
 }
 
 template class QuorvaneMidSideProcessor<float>;

@@ -98,6 +98,7 @@ private:
     void _publishColumns() noexcept;
     void _mixAndOutputStage (Block& block, int start, int numSamples) noexcept;
     void _mixAndOutputStageAtHigherRate (Block& block, int start, int numSamples) noexcept;
+    void _mixWet (SampleType* x, const SampleType* wet, int numSamples) const noexcept;
 
     EngineSettings settings;
     const std::array<RelaxedFloat*, quorvane::numParameters> fields; // of settings, in parameter order
@@ -105,7 +106,6 @@ private:
     bool wholeRefreshPending = true;
 
     quorvane::dsp::SoftClip inputStage, outputStage;
-    float inputGain = 1.0f, outputGain = 1.0f;
     quorvane::HarmonicStages* harmonicStages = nullptr; // or the stages at the engine's rate
     using Strip = quorvane::dsp::ChannelStrip<quorvane::lanes::Vec>;
     Strip strip;

@@ -35,6 +35,8 @@ public:
         gain = gainFromDecibels (decibels);
     }
 
+    float getGain() const noexcept { return gain; }
+
     void process (float* x, int numSamples, const wide::Kernels& kernels) const noexcept
     {
         kernels.softClip (x, numSamples, gain);

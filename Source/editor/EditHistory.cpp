@@ -78,7 +78,7 @@ private:
 };
 
 //==============================================================================
-EditHistory::EditHistory (juce::AudioProcessorValueTreeState& stateToUse) : state (stateToUse)
+EditHistory::EditHistory (juce::AudioProcessorValueTreeState& state)
 {
     for (const auto& spec : parameterSpecs())
         parameters.add (state.getParameter (spec.id));

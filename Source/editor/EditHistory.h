@@ -44,7 +44,6 @@ private:
     void apply (const Values&);
     void enterSlot (SettingsSlot);
 
-    juce::AudioProcessorValueTreeState& state;
     juce::Array<juce::RangedAudioParameter*> parameters;
     juce::UndoManager undoManager { 0, 200 };
     std::array<Values, 2> slots;

@@ -34,23 +34,23 @@ void KnobControl::setUp (juce::Component& parent, juce::AudioProcessorValueTreeS
     slider.onValueChange = [this] { showValueIfHeld(); };
     slider.onDragStart = [this]
     {
-        notify (onEditStart);
+        juce::NullCheckedInvocation::invoke (onEditStart);
         showValueIfHeld();
     };
     slider.onDragEnd = [this]
     {
         showCaption();
-        notify (onEditEnd);
+        juce::NullCheckedInvocation::invoke (onEditEnd);
     };
     caption.onEditorShow = [this]
     {
-        notify (onEditStart);
+        juce::NullCheckedInvocation::invoke (onEditStart);
         captionEditorShown();
     };
     caption.onEditorHide = [this]
     {
         captionEditorHidden();
-        notify (onEditEnd);
+        juce::NullCheckedInvocation::invoke (onEditEnd);
     };
 }
 
@@ -66,8 +66,7 @@ void KnobControl::showValueAndLink()
 {
     caption.setText (valueText(), juce::dontSendNotification);
 
-    if (onUserEdit != nullptr)
-        onUserEdit();
+    juce::NullCheckedInvocation::invoke (onUserEdit);
 }
 
 void KnobControl::showCaption() { caption.setText (captionText, juce::dontSendNotification); }
@@ -92,7 +91,6 @@ void KnobControl::captionEditorHidden()
     setPlainValue (*state, id, (float) typedValue (format, text));
     showCaption();
 
-    if (onUserEdit != nullptr)
-        onUserEdit();
+    juce::NullCheckedInvocation::invoke (onUserEdit);
 }
 } // namespace quorvane::editor

@@ -45,11 +45,6 @@ private:
     void showCaption();
     void captionEditorShown();
     void captionEditorHidden();
-    static void notify (const std::function<void()>& callback)
-    {
-        if (callback != nullptr)
-            callback();
-    }
 
     juce::AudioProcessorValueTreeState* state = nullptr;
     juce::String id, captionText;

@@ -109,7 +109,7 @@ void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int 
                            float gain, bool wholeLatency) noexcept
 {
     numChannels = juce::jmin (numChannels, 2);
-    packFrames (channels, numChannels, numSamples);
+    toFrames (channels, numChannels, frames.data(), numSamples);
     auto* up = stage.upsample (frames.data(), numSamples);
     const auto upSamples = numSamples * stage.getFactor();
     const auto g = lanes::splat (gain);
@@ -118,7 +118,7 @@ void HarmonicStages::clip (FrameOversampler& stage, float* const* channels, int 
     if (wholeLatency)
         latencyDelay.process (up, upSamples);
     stage.downsample (frames.data(), numSamples);
-    unpackFrames (channels, numChannels, numSamples);
+    fromFrames (frames.data(), channels, numChannels, numSamples);
 }
 
 void HarmonicStages::alignDry (float* const* channels, int numChannels, int numSamples) noexcept
@@ -129,16 +129,16 @@ void HarmonicStages::alignDry (float* const* channels, int numChannels, int numS
         dryPaused = false;
     }
     numChannels = juce::jmin (numChannels, 2);
-    packFrames (channels, numChannels, numSamples);
+    toFrames (channels, numChannels, frames.data(), numSamples);
     dryStage.upsample (frames.data(), numSamples);
     dryStage.downsample (frames.data(), numSamples);
-    unpackFrames (channels, numChannels, numSamples);
+    fromFrames (frames.data(), channels, numChannels, numSamples);
 }
 
-// Four samples of each signal become four frames at a time (unused lanes
-// silent), and back; the rest one by one.
+// Four samples of each signal become four frames at a time by a transpose,
+// the rest one by one.
 
-void HarmonicStages::packFrames (const float* const* signals, int numSignals, int numSamples) noexcept
+void HarmonicStages::toFrames (const float* const* signals, int numSignals, Vec* frames, int numSamples) noexcept
 {
     jassert (numSignals <= 3);
     const auto silence = lanes::splat (0.0f);
@@ -149,59 +149,24 @@ void HarmonicStages::packFrames (const float* const* signals, int numSignals, in
         for (int s = 0; s < numSignals; ++s)
             rows[s] = lanes::loadUnaligned (signals[s] + n);
         lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
-        std::copy (rows, rows + lanes::count, frames.data() + n);
+        std::copy (rows, rows + lanes::count, frames + n);
     }
     alignas (16) float frame[lanes::count] {};
     for (; n < numSamples; ++n)
     {
         for (int s = 0; s < numSignals; ++s)
             frame[s] = signals[s][n];
-        frames[(size_t) n] = lanes::load (frame);
+        frames[n] = lanes::load (frame);
     }
 }
 
-void HarmonicStages::takeApart (const Vec* up, int numSamples) noexcept
+void HarmonicStages::fromFrames (const Vec* frames, float* const* signals, int numSignals, int numSamples) noexcept
 {
     int n = 0;
     for (; n + lanes::count <= numSamples; n += lanes::count)
     {
         Vec rows[lanes::count];
-        std::copy (up + n, up + n + lanes::count, rows);
-        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
-        for (size_t c = 0; c < highRateChains.size(); ++c)
-            lanes::store (highRateChains[c].data() + n, rows[c]);
-    }
-    alignas (16) float frame[lanes::count];
-    for (; n < numSamples; ++n)
-    {
-        lanes::store (frame, up[n]);
-        for (size_t c = 0; c < highRateChains.size(); ++c)
-            highRateChains[c][(size_t) n] = frame[c];
-    }
-}
-
-void HarmonicStages::putTogether (Vec* up, int numSamples) const noexcept
-{
-    int n = 0;
-    for (; n + lanes::count <= numSamples; n += lanes::count)
-    {
-        Vec rows[lanes::count] = { lanes::load (highRateChains[0].data() + n), lanes::load (highRateChains[1].data() + n),
-                                   lanes::load (highRateChains[2].data() + n), lanes::splat (0.0f) };
-        lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
-        std::copy (rows, rows + lanes::count, up + n);
-    }
-    for (; n < numSamples; ++n)
-        up[n] = lanes::make (highRateChains[0][(size_t) n], highRateChains[1][(size_t) n], highRateChains[2][(size_t) n],
-                             0.0f);
-}
-
-void HarmonicStages::unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept
-{
-    int n = 0;
-    for (; n + lanes::count <= numSamples; n += lanes::count)
-    {
-        Vec rows[lanes::count];
-        std::copy (frames.data() + n, frames.data() + n + lanes::count, rows);
+        std::copy (frames + n, frames + n + lanes::count, rows);
         lanes::transpose (rows[0], rows[1], rows[2], rows[3]);
         for (int s = 0; s < numSignals; ++s)
             lanes::storeUnaligned (signals[s] + n, rows[s]);
@@ -209,7 +174,7 @@ void HarmonicStages::unpackFrames (float* const* signals, int numSignals, int nu
     alignas (16) float frame[lanes::count];
     for (; n < numSamples; ++n)
     {
-        lanes::store (frame, frames[(size_t) n]);
+        lanes::store (frame, frames[n]);
         for (int s = 0; s < numSignals; ++s)
             signals[s][n] = frame[s];
     }

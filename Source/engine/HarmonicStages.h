@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/LaneChains.h"
 #include "dsp/ThiranDelay.h"
 #include "engine/FrameOversampler.h"
 
@@ -44,18 +45,19 @@ public:
     template <typename ColourChain>
     void colour (const std::array<float*, 3>& chains, int numSamples, ColourChain&& colourChain) noexcept
     {
-        packFrames (chains.data(), 3, numSamples);
+        toFrames (chains.data(), 3, frames.data(), numSamples);
         auto* up = colourStage.upsample (frames.data(), numSamples);
         const auto upSamples = numSamples * colourStage.getFactor();
-        takeApart (up, upSamples);
+        const std::array<float*, 3> highRate { highRateChains[0].data(), highRateChains[1].data(), highRateChains[2].data() };
+        fromFrames (up, highRate.data(), 3, upSamples);
         for (int c = 0; c < 3; ++c)
-            colourChain (c, highRateChains[(size_t) c].data(), upSamples);
-        putTogether (up, upSamples);
+            colourChain (c, highRate[(size_t) c], upSamples);
+        toFrames (highRate.data(), 3, up, upSamples);
         colourStage.downsample (frames.data(), numSamples);
-        unpackFrames (chains.data(), 3, numSamples);
+        fromFrames (frames.data(), chains.data(), 3, numSamples);
     }
 
-    static constexpr int maxBlockSize = 64;
+    static constexpr int maxBlockSize = dsp::LaneChains::maxBlockSize; // the engine's sub-blocks
 
     /** Delays the dry signal by what colour() adds to the chains' path. */
     void alignDry (float* const* channels, int numChannels, int numSamples) noexcept;
@@ -67,10 +69,10 @@ public:
 private:
     void clip (FrameOversampler& stage, float* const* channels, int numChannels, int numSamples, float gain,
                bool wholeLatency) noexcept;
-    void packFrames (const float* const* signals, int numSignals, int numSamples) noexcept;
-    void unpackFrames (float* const* signals, int numSignals, int numSamples) const noexcept;
-    void takeApart (const Vec* up, int numSamples) noexcept;
-    void putTogether (Vec* up, int numSamples) const noexcept;
+    // Up to three signals become frames (one signal per lane, the other lanes
+    // silent), and back.
+    static void toFrames (const float* const* signals, int numSignals, Vec* frames, int numSamples) noexcept;
+    static void fromFrames (const Vec* frames, float* const* signals, int numSignals, int numSamples) noexcept;
 
     FrameOversampler inputStage, colourStage, outputStage, dryStage;
     std::vector<Vec> frames;

@@ -148,7 +148,7 @@ void Metering::resetAudioSide() noexcept
         tap.reset();
     for (auto& reduction : gainReductions)
         reduction.store (0.0f, std::memory_order_relaxed);
-    productMean = leftMeanSquare = rightMeanSquare = 0.0f;
+    productMean = 0.0f;
     clearColumnSums();
     correlation.store (0.0f, std::memory_order_relaxed);
 }
@@ -188,7 +188,9 @@ void Metering::measureOutput (const float* const* channels, int numChannels, int
     if (numChannels > 1)
         outputTaps[1].publish (sums.b, numSamples, audioRate);
 
-    measureCorrelation (sums.a.squares, sums.b.squares, sums.products, numSamples);
+    // The output meters already average each side's mean square the same way.
+    measureCorrelation (outputTaps[0].smoothedMeanSquareNow(), outputTaps[numChannels > 1 ? 1 : 0].smoothedMeanSquareNow(),
+                        sums.products, numSamples);
     pushScope (left, right, numSamples);
 }
 
@@ -235,13 +237,9 @@ void Metering::clearColumnSums() noexcept
     columnSamples = 0;
 }
 
-void Metering::measureCorrelation (float leftSquares, float rightSquares, float products, int numSamples) noexcept
+void Metering::measureCorrelation (float leftMeanSquare, float rightMeanSquare, float products, int numSamples) noexcept
 {
-    const auto kept = correlationSmoothing.keptFor (numSamples, audioRate);
-    const auto mean = [numSamples] (float sum) { return sum / (float) numSamples; };
-    average (productMean, mean (products), kept);
-    average (leftMeanSquare, mean (leftSquares), kept);
-    average (rightMeanSquare, mean (rightSquares), kept);
+    average (productMean, products / (float) numSamples, correlationSmoothing.keptFor (numSamples, audioRate));
 
     // Without signal on both sides there is nothing to correlate.
     const auto energy = (double) leftMeanSquare * rightMeanSquare;

@@ -51,6 +51,8 @@ public:
 
     // Reader.
     float takePeak() noexcept { return peak.exchange (0.0f, std::memory_order_relaxed); }
+    /** The running mean square the RMS comes from; audio thread only. */
+    float smoothedMeanSquareNow() const noexcept { return smoothedMeanSquare; }
     float getRms() const noexcept { return std::sqrt (meanSquare.load (std::memory_order_relaxed)); }
 
 private:
@@ -136,7 +138,7 @@ public:
 private:
     void resetAudioSide() noexcept;
     void clearColumnSums() noexcept;
-    void measureCorrelation (float leftSquares, float rightSquares, float products, int numSamples) noexcept;
+    void measureCorrelation (float leftMeanSquare, float rightMeanSquare, float products, int numSamples) noexcept;
     void pushScope (const float* left, const float* right, int numSamples) noexcept;
 
     std::atomic<bool> active { false };
@@ -157,7 +159,7 @@ private:
     std::array<lanes::Vec, numColumns> columnPeaks {}, columnSquares {};
     std::array<BlockSums, numColumns> columnTails {};
     int columnSamples = 0;
-    float productMean = 0.0f, leftMeanSquare = 0.0f, rightMeanSquare = 0.0f;
+    float productMean = 0.0f;
 
     juce::AbstractFifo scopeFifo { scopeCapacity + 1 };
     std::vector<float> scopeLeft, scopeRight; // allocated once, at construction

@@ -31,13 +31,4 @@ constexpr const char* oversamplingModeName (OversamplingMode mode) noexcept
 {
     return mode == OversamplingMode::linearPhase ? "linear" : "iir";
 }
-
-/** log2 of a factor: the number of halving stages of its resampler. */
-constexpr int oversamplingStages (int factor) noexcept
-{
-    int stages = 0;
-    while ((1 << stages) < factor)
-        ++stages;
-    return stages;
-}
 } // namespace quorvane
